@@ -1,0 +1,51 @@
+// File units of the engine: 2 the card deck, 3 the listing, 8 the plot file,
+// 11..16 the matrix scratch files, 20 the numerical Green's function file,
+// 21 the Sommerfeld grid file, 29 "INFILE.DAT". A unit used without an
+// explicit open is the file "fort.<unit>" in the current directory, created
+// on first use. Text reads strip the line end (LF or CR LF). Binary units
+// hold framed records: a 4-byte little-endian byte count, the data, the count
+// again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing.h"
+
+enum class OpenMode {
+  Existing,  // open a file that must exist (read and write, positioned at start)
+  Replace,   // create or truncate
+  New,       // create; fails if the file exists
+};
+
+// Opens a unit on a file; false when the file cannot be opened.
+bool unit_open(int unit, const std::string& path, OpenMode mode);
+void unit_close(int unit);
+bool unit_is_open(int unit);
+
+// Text units.
+void unit_write(int unit, std::string_view text);           // raw bytes
+bool unit_read_line(int unit, std::string& line);           // false at end of file
+// One free-form record: the values in default fields, one line.
+void unit_write_free(int unit, std::initializer_list<LValue> values);
+
+// Binary units: framed records.
+void unit_write_record(int unit, const void* data, std::size_t bytes);
+bool unit_read_record(int unit, std::vector<unsigned char>& data);  // false at end or on a bad frame
+void unit_rewind(int unit);
+void unit_backspace(int unit);  // one record back
+
+// Console output (start-up messages and stop texts), one line.
+void console_line(std::string_view text);
+
+void unit_flush_all();
+void unit_close_all();
+
+// Stops the run: flushes and closes every unit and exits. error_stop exits
+// with status 1 (after an error message), plain_stop with status 0.
+[[noreturn]] void error_stop();
+[[noreturn]] void plain_stop();

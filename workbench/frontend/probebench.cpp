@@ -1,0 +1,2 @@
+// Program entry of the workbench.
+int main() { return 0; }
