@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <initializer_list>
 
 // Every real of the workbench: 80-bit extended precision, 64-bit mantissa.
@@ -51,11 +52,23 @@ inline std::string DecimalText32(int32_t v) { return DecimalText(static_cast<Rea
 // The text with every blank removed.
 std::string NoBlanks(std::string_view text);
 
+// Short text of x with n significant digits (n = 0 or n >= 18: 18 digits),
+// every blank removed: 30 -> "30", 0.5 -> ".5", 100 with n = 2 -> "1E+2".
+std::string FormatNum(Real x, int16_t n);
+
+// Decimal text of a 16-bit integer without blanks ("-3", "12").
+std::string IntToText(int16_t n);
+
+// Text of x rounded to n decimals for plot labels: "0." for zero or NaN, a
+// "0" (or "-0") before the point of a value below 1 in magnitude.
+std::string FormatRounded(Real x, int16_t n);
+
 // Number read from a text: leading blanks, tabs and line feeds skipped, then
 // sign, digits, one point, exponent; the rest ignored; no digits gives 0.
 Real ReadNumber(std::string_view text);
 
-// One value handed to a number mask: a real or a text.
+// One value handed to a number mask: a real or a text. A text value refers to
+// the caller's characters, which must stay alive until the mask is applied.
 struct MaskValue {
   bool is_text;
   Real number;
@@ -63,6 +76,7 @@ struct MaskValue {
   MaskValue(Real v) : is_text(false), number(v), text() {}
   MaskValue(double v) : is_text(false), number(v), text() {}
   MaskValue(int v) : is_text(false), number(v), text() {}
+  MaskValue(long v) : is_text(false), number(static_cast<Real>(v)), text() {}
   MaskValue(long long v) : is_text(false), number(static_cast<Real>(v)), text() {}
   MaskValue(const char* t) : is_text(true), number(0), text(t) {}
   MaskValue(std::string_view t) : is_text(true), number(0), text(t) {}
@@ -72,3 +86,5 @@ struct MaskValue {
 // The values written under a number mask ("#", ".", "^^^^", text fields
 // "\  \", "_" escapes), restarting the mask when the values outrun it.
 std::string ApplyMask(std::string_view mask, std::initializer_list<MaskValue> values);
+// The same for a list of values built at run time.
+std::string ApplyMask(std::string_view mask, const std::vector<MaskValue>& values);
