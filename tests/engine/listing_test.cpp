@@ -148,6 +148,9 @@ TEST(Listing, TextsBlanksAndAlphaFields) {
   check({
       {"1X,'A B'", {}, " A B"},
       {"'IT''S'", {}, "IT'S"},
+      {"' ****NUMERICAL GREEN'S FUNCTION FILE ON TAPE',I3", {20},
+       " ****NUMERICAL GREEN'S FUNCTION FILE ON TAPE 20"},
+      {"'A' , 'B' ,/,'C'", {}, "AB|C"},
       {"'A',5X,'B'", {}, "A     B"},
       {"'A',5X", {}, "A"},  // trailing blanks are not written
       {"5X,I3", {7}, "       7"},
