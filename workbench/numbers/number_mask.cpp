@@ -142,8 +142,10 @@ std::string NumericFieldText(Real v, const MaskField& f) {
       }
     }
   }
-  if (static_cast<int>(text.size()) < f.width)
-    text.insert(0, static_cast<size_t>(f.width) - text.size(), ' ');
+  // An exponent field spans its carets too.
+  const int span = f.width + (f.exponent ? 4 : 0);
+  if (static_cast<int>(text.size()) < span)
+    text.insert(0, static_cast<size_t>(span) - text.size(), ' ');
   return text;
 }
 

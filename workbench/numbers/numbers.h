@@ -67,7 +67,8 @@ std::string FormatRounded(Real x, int16_t n);
 // sign, digits, one point, exponent; the rest ignored; no digits gives 0.
 Real ReadNumber(std::string_view text);
 
-// One value handed to a number mask: a real or a text.
+// One value handed to a number mask: a real or a text. A text value refers to
+// the caller's characters, which must stay alive until the mask is applied.
 struct MaskValue {
   bool is_text;
   Real number;

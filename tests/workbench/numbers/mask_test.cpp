@@ -78,6 +78,7 @@ TEST(NumberMask, SingleFields) {
       {"###^^^^", 135, " 14E+01"},          {"#.##^^^^", 1.5L, " .15E+01"},
       // Infinities.
       {"###.##", kInf, "   Inf"},           {"###.##", -kInf, "  -Inf"},
+      {"##.##^^^^", kInf, "      Inf"},
       // Other data-file fields.
       {"#.######", -0.5L, "-.500000"},      {"######", 0, "     0"},
   };
