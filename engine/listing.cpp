@@ -423,13 +423,16 @@ void field_expo(std::string& out, int w, int d, int k, double x) {
     q = lead + 1;
   } else {
     digits.assign(static_cast<std::size_t>(sig), '0');
-    q = k > 0 ? k : 0;  // zero shows the exponent 0
+    q = k;  // zero shows the exponent 0
   }
   int e = q - k;
   std::string text;
   if (minus) text.push_back('-');
   std::size_t zero_at = std::string::npos;
-  if (k > 0) {
+  if (k > 0 && ax == 0) {
+    text += "0.";  // one zero before the point, whatever the scale
+    text.append(digits, static_cast<std::size_t>(k));
+  } else if (k > 0) {
     text.append(digits, 0, static_cast<std::size_t>(k));
     text.push_back('.');
     text.append(digits, static_cast<std::size_t>(k));
