@@ -11,6 +11,8 @@
 // - NaN and infinities are written right-aligned as "NaN", "Inf", "-Inf"
 //   (asterisks when the field is too narrow).
 // - An exponent beyond two digits drops the letter E: 1.2345+100.
+// - In a text, a doubled quote stands for one; a single quote that no
+//   separator follows is part of the text, so 'GREEN'S' writes GREEN'S.
 // - Aw writes the first w characters of a longer text and right-aligns a
 //   shorter one; a bare A writes the whole text.
 // - Output stops at the first data field that has no value left; the texts,
@@ -93,6 +95,14 @@ struct Parser {
     it.d = number();
   }
 
+  // Whether a quote before position j ends a text: only a separator (a
+  // comma, slash or closing parenthesis, after any blanks) or the end of the
+  // layout may follow it; otherwise the quote belongs to the text (GREEN'S).
+  bool closes_text(std::size_t j) const {
+    while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
+    return j >= s.size() || s[j] == ',' || s[j] == '/' || s[j] == ')';
+  }
+
   // Items up to a closing parenthesis or the end.
   std::vector<Item> list(bool in_group) {
     std::vector<Item> out;
@@ -153,8 +163,10 @@ struct Parser {
               i += 2;
               continue;
             }
-            ++i;
-            break;
+            if (closes_text(i + 1)) {
+              ++i;
+              break;
+            }
           }
           it.text.push_back(s[i++]);
         }
@@ -273,7 +285,7 @@ void exact_digits(double ax, int want, Digits& dg) {
   if (full < 0) full = 0;
   if (full > 780) full = 780;
   if (want < 1) want = 1;
-  int guard = want - 1 + 20;
+  int guard = want - 1 + 3;  // three digits beyond the wanted ones
   if (full <= guard) {
     print_digits(ax, full, dg);
     return;
@@ -420,14 +432,12 @@ void field_expo(std::string& out, int w, int d, int k, double x) {
     text += digits;
   }
   int ae = e < 0 ? -e : e;
-  char ebuf[8];
-  if (ae <= 99)
-    std::snprintf(ebuf, sizeof ebuf, "E%c%02d", e < 0 ? '-' : '+', ae);
-  else if (ae <= 999)
-    std::snprintf(ebuf, sizeof ebuf, "%c%03d", e < 0 ? '-' : '+', ae);
-  else
-    return stars(out, w);
-  text += ebuf;
+  if (ae > 999) return stars(out, w);
+  if (ae <= 99) text.push_back('E');
+  text.push_back(e < 0 ? '-' : '+');
+  if (ae > 99) text.push_back(static_cast<char>('0' + ae / 100));
+  text.push_back(static_cast<char>('0' + ae / 10 % 10));
+  text.push_back(static_cast<char>('0' + ae % 10));
   if (static_cast<int>(text.size()) > w && zero_at != std::string::npos) text.erase(zero_at, 1);
   right(out, w, text);
 }
