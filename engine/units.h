@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <complex>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,13 +33,31 @@ bool unit_is_open(int unit);
 void unit_write(int unit, std::string_view text);           // raw bytes
 bool unit_read_line(int unit, std::string& line);           // false at end of file
 // One free-form record: the values in default fields, one line.
-void unit_write_free(int unit, std::initializer_list<LValue> values);
+// Each value follows one blank: an integer in 11 columns, a real in the form
+// 1P,E23.16 (17 significant digits), a text as it stands; the line ends with
+// CR LF.
+void unit_write_free(int unit, std::span<const LValue> values);
+inline void unit_write_free(int unit, std::initializer_list<LValue> values) {
+  unit_write_free(unit, std::span<const LValue>(values.begin(), values.size()));
+}
 
 // Binary units: framed records.
 void unit_write_record(int unit, const void* data, std::size_t bytes);
 bool unit_read_record(int unit, std::vector<unsigned char>& data);  // false at end or on a bad frame
 void unit_rewind(int unit);
 void unit_backspace(int unit);  // one record back
+
+// Packing of record data: items appended in order without gaps, int 4 bytes,
+// real 8, complex 16 (real part first), little-endian. The readers take the
+// item at byte offset `at` and advance it; past the end of the data they
+// return 0 and leave `at` unchanged.
+using Record = std::vector<unsigned char>;
+void rec_put_int(Record& rec, std::int32_t v);
+void rec_put_real(Record& rec, double v);
+void rec_put_complex(Record& rec, std::complex<double> v);
+std::int32_t rec_get_int(const Record& rec, std::size_t& at);
+double rec_get_real(const Record& rec, std::size_t& at);
+std::complex<double> rec_get_complex(const Record& rec, std::size_t& at);
 
 // Console output (start-up messages and stop texts), one line.
 void console_line(std::string_view text);

@@ -6,17 +6,16 @@
 #include <cmath>
 
 #include "optimizer/constants.h"
+#include "optimizer/objectives_powers.h"
 #include "optimizer/objectives.h"
 
 Array2<Real> FoxholeA;
 
 namespace {
 
-// x^2 under the workbench's power rule.
-Real Sq(Real x) { return Power(x, 2); }
 
 // sin(x)^2 under the power rule.
-Real SinSq(Real x) { return Power(std::sin(x), 2); }
+Real SinSq(Real x) { return Pow2(std::sin(x)); }
 
 }  // namespace
 
@@ -42,7 +41,7 @@ Real PenaltyU(const Real& x, const Real& a, const Real& k, const Real& m) {
 // -(sum of x_i^2).
 Real F1Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   Real sum = 0;
-  for (int i = 1; i <= Nd; ++i) sum += Sq(R(p, i, j));
+  for (int i = 1; i <= Nd; ++i) sum += Pow2(R(p, i, j));
   return -sum;
 }
 
@@ -64,7 +63,7 @@ Real F3Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   Real partial = 0;
   for (int i = 1; i <= Nd; ++i) {
     partial += R(p, i, j);
-    sum += Sq(partial);
+    sum += Pow2(partial);
   }
   return -sum;
 }
@@ -89,7 +88,7 @@ Real F5Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   for (int i = 1; i <= Nd - 1; ++i) {
     const Real x = R(p, i, j);
     const Real next = R(p, i + 1, j);
-    sum += Sq(100 * Sq(next - Sq(x)) + (x - 1));
+    sum += Pow2(100 * Pow2(next - Pow2(x)) + (x - 1));
   }
   return -sum;
 }
@@ -97,14 +96,14 @@ Real F5Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
 // -(sum of floor(x_i + 0.5)^2).
 Real F6Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   Real sum = 0;
-  for (int i = 1; i <= Nd; ++i) sum += Sq(Floor(R(p, i, j) + 0.5L));
+  for (int i = 1; i <= Nd; ++i) sum += Pow2(Floor(R(p, i, j) + 0.5L));
   return -sum;
 }
 
 // -(sum of i x_i^4) minus one uniform draw from the shared stream.
 Real F7Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   Real sum = 0;
-  for (int i = 1; i <= Nd; ++i) sum += i * Power(R(p, i, j), 4);
+  for (int i = 1; i <= Nd; ++i) sum += i * Pow4(R(p, i, j));
   return -sum - RandomBetween(0, 1);
 }
 
@@ -123,7 +122,7 @@ Real F9Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   Real sum = 0;
   for (int i = 1; i <= Nd; ++i) {
     const Real x = R(p, i, j);
-    sum += Sq(Sq(x) - 10 * std::cos(TwoPi * x) + 10);
+    sum += Pow2(Pow2(x) - 10 * std::cos(TwoPi * x) + 10);
   }
   return -sum;
 }
@@ -134,7 +133,7 @@ Real F10Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   Real cosines = 0;
   for (int i = 1; i <= Nd; ++i) {
     const Real x = R(p, i, j);
-    squares += Sq(x);
+    squares += Pow2(x);
     cosines += std::cos(TwoPi * x);
   }
   const Real n = Nd;
@@ -151,7 +150,7 @@ Real F11Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   Real P = 1;
   for (int i = 1; i <= Nd; ++i) {
     const Real y = R(p, i, j) - kF11Centre;
-    S += Sq(y);
+    S += Pow2(y);
     P *= std::cos(y / Sqrt(static_cast<Real>(i)));
   }
   return -(S / 4000 - P + 1);
@@ -165,10 +164,10 @@ Real F12Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   for (int i = 1; i <= n - 1; ++i) {
     const Real y = 1 + (R(p, i, j) + 1) / 4;
     const Real next = 1 + (R(p, i + 1, j) + 1) / 4;
-    inner += Sq(y - 1) * (1 + 10 * SinSq(Pi * next));
+    inner += Pow2(y - 1) * (1 + 10 * SinSq(Pi * next));
   }
   const Real yLast = 1 + (R(p, n, j) + 1) / 4;
-  inner += Sq(yLast - 1);
+  inner += Pow2(yLast - 1);
   Real penalty = 0;
   for (int i = 1; i <= n; ++i) penalty += PenaltyU(R(p, i, j), 10, 100, 4);
   return -((Pi / static_cast<Real>(n)) * inner + penalty);
@@ -182,10 +181,10 @@ Real F13Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   for (int i = 1; i <= n - 1; ++i) {
     const Real x = R(p, i, j);
     const Real next = R(p, i + 1, j);
-    inner += Sq(x - 1) * (1 + SinSq(3 * Pi * next));
+    inner += Pow2(x - 1) * (1 + SinSq(3 * Pi * next));
   }
   const Real xLast = R(p, n, j);
-  inner += Sq(xLast - 1) * (1 + SinSq(TwoPi * xLast));
+  inner += Pow2(xLast - 1) * (1 + SinSq(TwoPi * xLast));
   Real penalty = 0;
   for (int i = 1; i <= n; ++i) penalty += PenaltyU(R(p, i, j), 5, 100, 4);
   return -(inner / 10 + penalty);
@@ -198,7 +197,7 @@ Real F14Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   const Real x2 = R(p, 2, j);
   Real sum = 0;
   for (int k = 1; k <= 25; ++k)
-    sum += 1 / (k + Power(x1 - FoxholeA(1, k), 6) + Power(x2 - FoxholeA(2, k), 6));
+    sum += 1 / (k + Pow6(x1 - FoxholeA(1, k)) + Pow6(x2 - FoxholeA(2, k)));
   return -1 / (0.002L + sum);
 }
 
@@ -217,7 +216,7 @@ Real F15Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   Real sum = 0;
   for (int i = 0; i < 11; ++i) {
     const Real b = 1 / kF15Q[i];
-    sum += Sq(kF15A[i] - x1 * (Sq(b) + b * x2) / (Sq(b) + b * x3 + x4));
+    sum += Pow2(kF15A[i] - x1 * (Pow2(b) + b * x2) / (Pow2(b) + b * x3 + x4));
   }
   return -sum;
 }
@@ -226,15 +225,15 @@ Real F15Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
 Real F16Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   const Real x1 = R(p, 1, j);
   const Real x2 = R(p, 2, j);
-  return -(4 * Sq(x1) - 2.1L * Power(x1, 4) + Power(x1, 6) / 3 + x1 * x2 - 4 * Sq(x2) +
-           4 * Power(x2, 4));
+  return -(4 * Pow2(x1) - 2.1L * Pow4(x1) + Pow6(x1) / 3 + x1 * x2 - 4 * Pow2(x2) +
+           4 * Pow4(x2));
 }
 
 // The negated Branin function.
 Real F17Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   const Real x1 = R(p, 1, j);
   const Real x2 = R(p, 2, j);
-  return -(Sq(x2 - 5.1L * Sq(x1) / (4 * Sq(Pi)) + 5 * x1 / Pi - 6) +
+  return -(Pow2(x2 - 5.1L * Pow2(x1) / (4 * Pow2(Pi)) + 5 * x1 / Pi - 6) +
            10 * (1 - 1 / (8 * Pi)) * std::cos(x1) + 10);
 }
 
@@ -270,7 +269,7 @@ static Real HartmannSum(Array3<Real>& R, int16_t& p, int32_t& j, const Real (&a)
   Real sum = 0;
   for (int i = 0; i < 4; ++i) {
     Real inner = 0;
-    for (int d = 0; d < D; ++d) inner += a[i][d] * Sq(R(p, d + 1, j) - q[i][d]);
+    for (int d = 0; d < D; ++d) inner += a[i][d] * Pow2(R(p, d + 1, j) - q[i][d]);
     sum += kHartmannC[i] * Exp(-inner);
   }
   return sum;
@@ -297,7 +296,7 @@ static Real ShekelSum(Array3<Real>& R, int16_t& p, int32_t& j, int rows) {
   Real sum = 0;
   for (int i = 0; i < rows; ++i) {
     Real inner = 0;
-    for (int d = 0; d < 4; ++d) inner += Sq(R(p, d + 1, j) - kShekelA[i][d]);
+    for (int d = 0; d < 4; ++d) inner += Pow2(R(p, d + 1, j) - kShekelA[i][d]);
     sum += 1 / (inner + kShekelC[i]);
   }
   return sum;

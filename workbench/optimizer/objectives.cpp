@@ -9,6 +9,7 @@
 #include "optimizer/antenna_problems.h"
 #include "optimizer/benchmark_suite.h"
 #include "optimizer/constants.h"
+#include "optimizer/objectives_powers.h"
 
 namespace {
 
@@ -58,8 +59,6 @@ const ObjectiveEntry kObjectiveTable[] = {
     {"PBM_5", Pbm5Objective},
 };
 
-// x^2 under the workbench's power rule.
-Real Sq(Real x) { return Power(x, 2); }
 
 }  // namespace
 
@@ -77,16 +76,16 @@ Real ObjectiveFunction(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j,
 // sin(5 pi (x^0.75 - 0.05))^6 exp(-2 ln 2 ((x - 0.08) / 0.854)^2) at x = x1.
 Real ParrottF4Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   const Real x = R(p, 1, j);
-  const Real wave = Power(std::sin(5 * Pi * (Power(x, 0.75L) - 0.05L)), 6);
-  return wave * Exp(-2 * Ln(2) * Sq((x - 0.08L) / 0.854L));
+  const Real wave = Pow6(std::sin(5 * Pi * (Power(x, 0.75L) - 0.05L)));
+  return wave * Exp(-2 * Ln(2) * Pow2((x - 0.08L) / 0.854L));
 }
 
 // -(t(x1) + t(x2)) with t(x) = x^4 - 16 x^2 + 0.5 x.
 Real SgoObjective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   const Real x1 = R(p, 1, j);
   const Real x2 = R(p, 2, j);
-  const Real t1 = Power(x1, 4) - 16 * Sq(x1) + 0.5L * x1;
-  const Real t2 = Power(x2, 4) - 16 * Sq(x2) + 0.5L * x2;
+  const Real t1 = Pow4(x1) - 16 * Pow2(x1) + 0.5L * x1;
+  const Real t2 = Pow4(x2) - 16 * Pow2(x2) + 0.5L * x2;
   return -(t1 + t2);
 }
 
@@ -94,10 +93,10 @@ Real SgoObjective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
 Real GoldsteinPriceObjective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   const Real x1 = R(p, 1, j);
   const Real x2 = R(p, 2, j);
-  const Real A = 1 + Sq(x1 + x2 + 1) *
-                         (19 - 14 * x1 + 3 * Sq(x1) - 14 * x2 + 6 * x1 * x2 + 3 * Sq(x2));
-  const Real B = 30 + Sq(2 * x1 - 3 * x2) *
-                          (18 - 32 * x1 + 12 * Sq(x1) + 48 * x2 - 36 * x1 * x2 + 27 * Sq(x2));
+  const Real A = 1 + Pow2(x1 + x2 + 1) *
+                         (19 - 14 * x1 + 3 * Pow2(x1) - 14 * x2 + 6 * x1 * x2 + 3 * Pow2(x2));
+  const Real B = 30 + Pow2(2 * x1 - 3 * x2) *
+                          (18 - 32 * x1 + 12 * Pow2(x1) + 48 * x2 - 36 * x1 * x2 + 27 * Pow2(x2));
   return -(B * A);
 }
 
@@ -112,7 +111,7 @@ Real StepObjective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   for (int i = 1; i <= Nd; ++i) {
     Real offset = 0;
     if (Nd == 2) offset = (i == 1) ? kStepOffset1 : kStepOffset2;
-    sum += Sq(Floor(R(p, i, j) - offset + 0.5L));
+    sum += Pow2(Floor(R(p, i, j) - offset + 0.5L));
   }
   return -sum;
 }
@@ -133,8 +132,8 @@ Real ColvilleObjective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   const Real x2 = R(p, 2, j);
   const Real x3 = R(p, 3, j);
   const Real x4 = R(p, 4, j);
-  return -(100 * Sq(x2 - Sq(x1)) + Sq(1 - x1) + 90 * Sq(x4 - Sq(x3)) + Sq(1 - x3) +
-           10.1L * (Sq(1 - x2) + Sq(1 - x4)) + 19.8L * (1 - x2) * (1 - x4));
+  return -(100 * Pow2(x2 - Pow2(x1)) + Pow2(1 - x1) + 90 * Pow2(x4 - Pow2(x3)) + Pow2(1 - x3) +
+           10.1L * (Pow2(1 - x2) + Pow2(1 - x4)) + 19.8L * (1 - x2) * (1 - x4));
 }
 
 // Best point of the moved Griewank function on every axis.
@@ -147,7 +146,7 @@ Real GriewankObjective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   Real P = 1;
   for (int i = 1; i <= Nd; ++i) {
     const Real y = R(p, i, j) - kGriewankCentre;
-    S += Sq(y);
+    S += Pow2(y);
     P *= std::cos(y / Sqrt(static_cast<Real>(i)));
   }
   return -(S / 4000 - P + 1);
@@ -157,5 +156,5 @@ Real GriewankObjective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
 Real HimmelblauObjective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   const Real x1 = R(p, 1, j);
   const Real x2 = R(p, 2, j);
-  return 200 - Sq(Sq(x1) + x2 - 11) - Sq(x1 + Sq(x2) - 7);
+  return 200 - Pow2(Pow2(x1) + x2 - 11) - Pow2(x1 + Pow2(x2) - 7);
 }

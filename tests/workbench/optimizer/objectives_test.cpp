@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "optimizer/benchmark_suite.h"
 #include "optimizer/constants.h"
 #include "optimizer/objectives.h"
+#include "optimizer/objectives_powers.h"
 
 namespace {
 
@@ -194,6 +196,26 @@ TEST_F(Objectives, F7SubtractsOneFreshDrawPerCall) {
   EXPECT_EQ(first, -quartic - u1);
   EXPECT_EQ(second, -quartic - u2);
   EXPECT_NE(first, second);
+}
+
+// Same bits, so that a NaN equals a NaN and -0 differs from +0.
+bool SameBits(Real a, Real b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return a == b && std::signbit(a) == std::signbit(b);
+}
+
+TEST(SmallPowers, EqualThePowerRuleEverywhere) {
+  const Real inf = std::numeric_limits<Real>::infinity();
+  const Real values[] = {0.0L, -0.0L, 1, -1, 0.1L, -0.1L, 3.5L, -2.75L, 1.0000000000000000001L,
+                         -498, 1E1000L, -1E1000L, 1E-1000L, -1E-4940L, 1E2000L, inf, -inf,
+                         std::numeric_limits<Real>::quiet_NaN(),
+                         std::numeric_limits<Real>::denorm_min(),
+                         std::numeric_limits<Real>::max()};
+  for (const Real x : values) {
+    EXPECT_TRUE(SameBits(Pow2(x), Power(x, 2))) << static_cast<double>(x);
+    EXPECT_TRUE(SameBits(Pow4(x), Power(x, 4))) << static_cast<double>(x);
+    EXPECT_TRUE(SameBits(Pow6(x), Power(x, 6))) << static_cast<double>(x);
+  }
 }
 
 TEST(PenaltyTerm, ZeroInsideGrowsOutside) {

@@ -1,0 +1,38 @@
+// The clock, the phase angle and the two-argument arctangent.
+#include "utilities.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace {
+constexpr double degrees_per_radian = 57.29577951;  // the constant of the phase angle
+constexpr double seconds_per_day = 86400.0;
+}  // namespace
+
+// t := the clock's count of hundredths of a second since local midnight times 0.01.
+void second(double& t) {
+  std::timespec now{};
+  std::timespec_get(&now, TIME_UTC);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  long long hundredths =
+      ((local.tm_hour * 60LL + local.tm_min) * 60LL + local.tm_sec) * 100LL + now.tv_nsec / 10000000L;
+  t = static_cast<double>(hundredths) * 0.01;
+}
+
+// t1 - t0, one day added when the later reading lies after a midnight.
+double elapsed_seconds(double t0, double t1) {
+  double d = t1 - t0;
+  if (d < 0) d += seconds_per_day;
+  return d;
+}
+
+// The phase of z in degrees, atgn2(Im z, Re z) times 57.29577951.
+double cang(std::complex<double> z) { return atgn2(z.imag(), z.real()) * degrees_per_radian; }
+
+// 0 when y and x are both 0, otherwise the arctangent of y/x in the quadrant
+// of (x, y); a signed zero keeps the meaning of the standard arctangent.
+double atgn2(double y, double x) {
+  if (x == 0.0 && y == 0.0) return 0.0;
+  return std::atan2(y, x);
+}

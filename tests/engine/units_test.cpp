@@ -1,0 +1,256 @@
+// The file units: default files, text lines, open modes, framed records,
+// record packing, free-form records and the stops.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "units.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test runs in a fresh temporary directory with every unit closed.
+class Units : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/units_test_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    unit_close_all();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  fs::path dir_, old_;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void spit(const fs::path& p, const std::string& s) {
+  std::ofstream out(p, std::ios::binary);
+  out << s;
+}
+
+std::vector<unsigned char> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+}  // namespace
+
+TEST_F(Units, UnopenedUnitsWriteTheirDefaultFile) {
+  spit("fort.8", "stale old content that is longer");
+  for (int unit : {3, 8, 11, 16}) unit_write(unit, "x" + std::to_string(unit) + "\r\n");
+  unit_write_record(20, "ab", 2);
+  unit_close_all();
+  EXPECT_EQ(slurp("fort.3"), "x3\r\n");
+  EXPECT_EQ(slurp("fort.8"), "x8\r\n");  // the first write truncates
+  EXPECT_EQ(slurp("fort.11"), "x11\r\n");
+  EXPECT_EQ(slurp("fort.16"), "x16\r\n");
+  EXPECT_EQ(slurp("fort.20"), std::string("\x02\0\0\0ab\x02\0\0\0", 10));
+}
+
+TEST_F(Units, UnopenedUnitsReadTheirDefaultFile) {
+  spit("fort.2", "CE\r\n");
+  std::string line;
+  EXPECT_TRUE(unit_read_line(2, line));
+  EXPECT_EQ(line, "CE");
+  EXPECT_FALSE(unit_read_line(2, line));
+  EXPECT_FALSE(unit_read_line(29, line));  // absent: created empty
+  EXPECT_TRUE(fs::exists("fort.29"));
+}
+
+TEST_F(Units, TextReadsStripTheLineEnd) {
+  spit("deck", "A\r\nB\nC \r\n\r\n\nD\r");
+  ASSERT_TRUE(unit_open(2, "deck", OpenMode::Existing));
+  std::vector<std::string> got;
+  std::string line;
+  while (unit_read_line(2, line)) got.push_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{"A", "B", "C ", "", "", "D"}));
+}
+
+TEST_F(Units, OpenModes) {
+  spit("old", "old text\n");
+  spit("ro", "read only\n");
+  chmod("ro", 0444);
+  fs::create_directory("sub");
+  std::string line;
+
+  EXPECT_FALSE(unit_open(2, "missing", OpenMode::Existing));
+  EXPECT_FALSE(unit_is_open(2));
+  EXPECT_FALSE(unit_open(2, "sub", OpenMode::Existing));
+  EXPECT_FALSE(unit_open(3, "sub", OpenMode::Replace));
+  if (geteuid() != 0) {  // root ignores the permission bits
+    ASSERT_TRUE(unit_open(2, "ro", OpenMode::Existing));
+    ASSERT_TRUE(unit_read_line(2, line));
+    EXPECT_EQ(line, "read only");
+  }
+
+  ASSERT_TRUE(unit_open(2, "old", OpenMode::Existing));
+  EXPECT_TRUE(unit_is_open(2));
+  ASSERT_TRUE(unit_read_line(2, line));
+  EXPECT_EQ(line, "old text");
+  unit_close(2);
+  EXPECT_FALSE(unit_is_open(2));
+  EXPECT_EQ(slurp("old"), "old text\n");  // reading leaves the file as it was
+
+  EXPECT_FALSE(unit_open(3, "old", OpenMode::New));
+  ASSERT_TRUE(unit_open(3, "fresh", OpenMode::New));
+  unit_write(3, "n");
+  ASSERT_TRUE(unit_open(3, "old", OpenMode::Replace));  // reopening closes "fresh"
+  unit_write(3, "r");
+  unit_close(3);
+  EXPECT_EQ(slurp("fresh"), "n");
+  EXPECT_EQ(slurp("old"), "r");
+  ASSERT_TRUE(unit_open(3, "created", OpenMode::Replace));
+  unit_close(3);
+  EXPECT_EQ(slurp("created"), "");
+}
+
+TEST_F(Units, WlistWritesTheListingUnit) {
+  ASSERT_TRUE(unit_open(3, "out", OpenMode::Replace));
+  wlist(3, "/,'A',I2", {5});
+  wlist(3, "'B'");
+  unit_close(3);
+  EXPECT_EQ(slurp("out"), "\r\nA 5\r\nB\r\n");
+}
+
+TEST_F(Units, RecordsAreFramedAndReadBack) {
+  ASSERT_TRUE(unit_open(21, "grid", OpenMode::Replace));
+  std::string big(1000, 'z');
+  unit_write_record(21, "", 0);
+  unit_write_record(21, "abc", 3);
+  unit_write_record(21, big.data(), big.size());
+  unit_rewind(21);
+  std::vector<unsigned char> rec;
+  ASSERT_TRUE(unit_read_record(21, rec));
+  EXPECT_TRUE(rec.empty());
+  ASSERT_TRUE(unit_read_record(21, rec));
+  EXPECT_EQ(rec, bytes("abc"));
+  ASSERT_TRUE(unit_read_record(21, rec));
+  EXPECT_EQ(rec, bytes(big));
+  EXPECT_FALSE(unit_read_record(21, rec));
+  unit_close(21);
+  std::string file = slurp("grid");
+  EXPECT_EQ(file.size(), 8u + 11u + 1008u);
+  EXPECT_EQ(file.substr(8, 11), std::string("\x03\0\0\0abc\x03\0\0\0", 11));
+  EXPECT_EQ(file.substr(19, 4), std::string("\xe8\x03\0\0", 4));
+}
+
+TEST_F(Units, BackspaceStepsOneRecordBack) {
+  ASSERT_TRUE(unit_open(13, "scr", OpenMode::Replace));
+  unit_write_record(13, "one", 3);
+  unit_write_record(13, "two!", 4);
+  unit_write_record(13, "3", 1);
+  std::vector<unsigned char> rec;
+  unit_backspace(13);  // right after writing
+  ASSERT_TRUE(unit_read_record(13, rec));
+  EXPECT_EQ(rec, bytes("3"));
+  unit_backspace(13);
+  unit_backspace(13);
+  ASSERT_TRUE(unit_read_record(13, rec));
+  EXPECT_EQ(rec, bytes("two!"));
+  unit_rewind(13);
+  unit_backspace(13);  // at the start: stays there
+  ASSERT_TRUE(unit_read_record(13, rec));
+  EXPECT_EQ(rec, bytes("one"));
+}
+
+TEST_F(Units, AWriteEndsTheFile) {
+  ASSERT_TRUE(unit_open(11, "scr", OpenMode::Replace));
+  for (const char* r : {"aaaa", "bbbb", "cccc"}) unit_write_record(11, r, 4);
+  unit_rewind(11);
+  std::vector<unsigned char> rec;
+  ASSERT_TRUE(unit_read_record(11, rec));
+  unit_write_record(11, "XY", 2);  // replaces everything after the first record
+  unit_rewind(11);
+  ASSERT_TRUE(unit_read_record(11, rec));
+  EXPECT_EQ(rec, bytes("aaaa"));
+  ASSERT_TRUE(unit_read_record(11, rec));
+  EXPECT_EQ(rec, bytes("XY"));
+  EXPECT_FALSE(unit_read_record(11, rec));
+  unit_close(11);
+  EXPECT_EQ(fs::file_size("scr"), 12u + 10u);
+}
+
+TEST_F(Units, BadFramesAreNotRecords) {
+  struct Bad {
+    const char* name;
+    std::string data;
+  };
+  for (const Bad& b : {Bad{"short", std::string("\x05\0\0\0abc", 7)},
+                       Bad{"mismatch", std::string("\x01\0\0\0a\x02\0\0\0", 9)},
+                       Bad{"stub", std::string("\x01\0", 2)}}) {
+    spit(b.name, b.data);
+    ASSERT_TRUE(unit_open(20, b.name, OpenMode::Existing));
+    std::vector<unsigned char> rec;
+    EXPECT_FALSE(unit_read_record(20, rec)) << b.name;
+    unit_close(20);
+  }
+}
+
+TEST_F(Units, RecordPackingIsLittleEndianWithoutGaps) {
+  Record rec;
+  rec_put_int(rec, -2);
+  rec_put_real(rec, 1.5);
+  rec_put_complex(rec, {0.5, -2.0});
+  ASSERT_EQ(rec.size(), 4u + 8u + 16u);
+  EXPECT_EQ(std::string(rec.begin(), rec.begin() + 12),
+            std::string("\xfe\xff\xff\xff\0\0\0\0\0\0\xf8\x3f", 12));
+  std::size_t at = 0;
+  EXPECT_EQ(rec_get_int(rec, at), -2);
+  EXPECT_EQ(rec_get_real(rec, at), 1.5);
+  EXPECT_EQ(rec_get_complex(rec, at), std::complex<double>(0.5, -2.0));
+  EXPECT_EQ(at, rec.size());
+  EXPECT_EQ(rec_get_int(rec, at), 0);  // past the end
+  EXPECT_EQ(at, rec.size());
+}
+
+TEST_F(Units, FreeFormRecords) {
+  ASSERT_TRUE(unit_open(8, "plt", OpenMode::Replace));
+  unit_write_free(8, {3, -1.5, 0.1});
+  unit_write_free(8, {"TEXT", 2.0e100});
+  unit_close(8);
+  EXPECT_EQ(slurp("plt"),
+            "           3 -1.5000000000000000E+00  1.0000000000000001E-01\r\n"
+            " TEXT  2.0000000000000000+100\r\n");
+}
+
+TEST_F(Units, ConsoleLine) {
+  testing::internal::CaptureStdout();
+  console_line(" ERROR opening input file");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " ERROR opening input file\n");
+}
+
+TEST_F(Units, StopsFlushEveryUnitAndSetTheExitStatus) {
+  EXPECT_EXIT(
+      {
+        unit_open(3, "listing", OpenMode::Replace);
+        wlist(3, "' ERROR'");
+        unit_write_record(11, "r", 1);
+        error_stop();
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(slurp("listing"), " ERROR\r\n");
+  EXPECT_EQ(fs::file_size("fort.11"), 9u);
+  EXPECT_EXIT(
+      {
+        unit_open(3, "listing", OpenMode::Replace);
+        wlist(3, "'RUN TIME'");
+        plain_stop();
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(slurp("listing"), "RUN TIME\r\n");
+}
