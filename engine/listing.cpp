@@ -11,6 +11,8 @@
 // - NaN and infinities are written right-aligned as "NaN", "Inf", "-Inf"
 //   (asterisks when the field is too narrow).
 // - An exponent beyond two digits drops the letter E: 1.2345+100.
+// - In a text, a doubled quote stands for one; a single quote that no
+//   separator follows is part of the text, so 'GREEN'S' writes GREEN'S.
 // - Aw writes the first w characters of a longer text and right-aligns a
 //   shorter one; a bare A writes the whole text.
 // - Output stops at the first data field that has no value left; the texts,
@@ -68,10 +70,13 @@ struct Parser {
   std::string_view s;
   std::size_t i = 0;
 
+  // Steps over blanks and tabs.
   void skip_blanks() {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   }
+  // Whether a digit stands at the position.
   bool digit() const { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
+  // An unsigned count or width.
   int number() {
     if (!digit()) bad_layout(s, i);
     int v = 0;
@@ -93,6 +98,14 @@ struct Parser {
     it.d = number();
   }
 
+  // Whether a quote before position j ends a text: only a separator (a
+  // comma, slash or closing parenthesis, after any blanks) or the end of the
+  // layout may follow it; otherwise the quote belongs to the text (GREEN'S).
+  bool closes_text(std::size_t j) const {
+    while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
+    return j >= s.size() || s[j] == ',' || s[j] == '/' || s[j] == ')';
+  }
+
   // Items up to a closing parenthesis or the end.
   std::vector<Item> list(bool in_group) {
     std::vector<Item> out;
@@ -111,6 +124,8 @@ struct Parser {
     }
   }
 
+  // One item: an optional count (a signed one only before P), then the
+  // descriptor, text or group.
   Item item() {
     Item it;
     bool negative = false;
@@ -153,8 +168,10 @@ struct Parser {
               i += 2;
               continue;
             }
-            ++i;
-            break;
+            if (closes_text(i + 1)) {
+              ++i;
+              break;
+            }
           }
           it.text.push_back(s[i++]);
         }
@@ -189,6 +206,7 @@ struct Parser {
   }
 };
 
+// Whether the items hold a data field (I, F, E or A), groups included.
 bool has_data(const std::vector<Item>& items) {
   for (const Item& it : items) {
     if (it.op == Op::Int || it.op == Op::Fixed || it.op == Op::Expo || it.op == Op::Alpha) return true;
@@ -218,6 +236,7 @@ Layout parse_layout(std::string_view text) {
   return lay;
 }
 
+// Hash of layout texts that looks up a string_view without a copy.
 struct SvHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
@@ -273,7 +292,7 @@ void exact_digits(double ax, int want, Digits& dg) {
   if (full < 0) full = 0;
   if (full > 780) full = 780;
   if (want < 1) want = 1;
-  int guard = want - 1 + 20;
+  int guard = want - 1 + 3;  // three digits beyond the wanted ones
   if (full <= guard) {
     print_digits(ax, full, dg);
     return;
@@ -313,6 +332,7 @@ bool round_digits(const Digits& dg, int keep, std::string& out, int& exp10) {
   return false;
 }
 
+// Fills w columns with asterisks.
 void stars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
 
 // Right-aligns text in w columns, or fills them with asterisks.
@@ -403,13 +423,16 @@ void field_expo(std::string& out, int w, int d, int k, double x) {
     q = lead + 1;
   } else {
     digits.assign(static_cast<std::size_t>(sig), '0');
-    q = k > 0 ? k : 0;  // zero shows the exponent 0
+    q = k;  // zero shows the exponent 0
   }
   int e = q - k;
   std::string text;
   if (minus) text.push_back('-');
   std::size_t zero_at = std::string::npos;
-  if (k > 0) {
+  if (k > 0 && ax == 0) {
+    text += "0.";  // one zero before the point, whatever the scale
+    text.append(digits, static_cast<std::size_t>(k));
+  } else if (k > 0) {
     text.append(digits, 0, static_cast<std::size_t>(k));
     text.push_back('.');
     text.append(digits, static_cast<std::size_t>(k));
@@ -420,14 +443,12 @@ void field_expo(std::string& out, int w, int d, int k, double x) {
     text += digits;
   }
   int ae = e < 0 ? -e : e;
-  char ebuf[8];
-  if (ae <= 99)
-    std::snprintf(ebuf, sizeof ebuf, "E%c%02d", e < 0 ? '-' : '+', ae);
-  else if (ae <= 999)
-    std::snprintf(ebuf, sizeof ebuf, "%c%03d", e < 0 ? '-' : '+', ae);
-  else
-    return stars(out, w);
-  text += ebuf;
+  if (ae > 999) return stars(out, w);
+  if (ae <= 99) text.push_back('E');
+  text.push_back(e < 0 ? '-' : '+');
+  if (ae > 99) text.push_back(static_cast<char>('0' + ae / 100));
+  text.push_back(static_cast<char>('0' + ae / 10 % 10));
+  text.push_back(static_cast<char>('0' + ae % 10));
   if (static_cast<int>(text.size()) > w && zero_at != std::string::npos) text.erase(zero_at, 1);
   right(out, w, text);
 }
@@ -460,11 +481,13 @@ struct Writer {
     if (pending) out.append(pending, ' ');
     pending = 0;
   }
+  // Ends the present line.
   void end_line() {
     pending = 0;
     out += "\r\n";
   }
 
+  // Writes the next value under a data field.
   void data(const Item& it) {
     const LValue& v = values[next++];
     begin();
@@ -494,6 +517,7 @@ struct Writer {
     }
   }
 
+  // Writes the items from `from` on; sets `stopped` at a field without value.
   void run(const std::vector<Item>& items, std::size_t from = 0) {
     for (std::size_t n = from; n < items.size() && !stopped; ++n) {
       const Item& it = items[n];

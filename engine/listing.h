@@ -4,6 +4,8 @@
 //   nX  'text'  Iw  Fw.d  Ew.d  kP  Aw  repeat counts (3I5, 2(...))  /
 // Every line ends with CR LF. A value too wide for its field fills the field
 // with asterisks. Output stops at the first data field that has no value.
+// Values left over at the end of the layout go on a new line, the layout
+// restarting at its last top-level parenthesised group (or at its beginning).
 #pragma once
 
 #include <initializer_list>

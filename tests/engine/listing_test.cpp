@@ -73,6 +73,7 @@ TEST(Listing, FixedFieldsRoundTheExactValue) {
       {"F4.1", {99.96}, "****"},
       {"F9.3", {1e300}, "*********"},
       {"F5.0", {0.3}, "   0."},
+      {"F5.0", {0.49999999999999994}, "   0."},  // the largest double below 0.5
       {"F6.1", {3}, "   3.0"},       // an integer under F
       {"F22.1", {1e18}, " 1000000000000000000.0"},
       {"F20.1", {1e18}, "********************"},
@@ -100,6 +101,7 @@ TEST(Listing, ExponentFields) {
       {"1P,E11.4", {-1234.5}, "-1.2345E+03"},
       {"1P,E11.4", {12344.5}, " 1.2345E+04"},  // exact half: away from zero
       {"1P,E11.4", {9.99995}, " 1.0000E+01"},  // carry into the exponent
+      {"1P,E11.4", {std::nextafter(9.99995, 0.0)}, " 9.9999E+00"},
       {"1P,E11.4", {0.0}, " 0.0000E+00"},
       {"1P,E11.4", {1.2345e100}, " 1.2345+100"},
       {"1P,E11.4", {1.2345e-100}, " 1.2345-100"},
@@ -115,6 +117,8 @@ TEST(Listing, ExponentFields) {
       {"E11.4", {1e-5}, " 0.1000E-04"},
       {"2P,E12.4", {1.5}, "  15.000E-01"},
       {"-1P,E12.4", {1.5}, "  0.0150E+02"},
+      {"-1P,E12.4", {0.0}, "  0.0000E+00"},
+      {"2P,E12.4", {0.0}, "   0.000E+00"},
       {"1P,E11.4", {2}, " 2.0000E+00"},  // an integer under E
   });
 }
@@ -148,6 +152,9 @@ TEST(Listing, TextsBlanksAndAlphaFields) {
   check({
       {"1X,'A B'", {}, " A B"},
       {"'IT''S'", {}, "IT'S"},
+      {"' ****NUMERICAL GREEN'S FUNCTION FILE ON TAPE',I3", {20},
+       " ****NUMERICAL GREEN'S FUNCTION FILE ON TAPE 20"},
+      {"'A' , 'B' ,/,'C'", {}, "AB|C"},
       {"'A',5X,'B'", {}, "A     B"},
       {"'A',5X", {}, "A"},  // trailing blanks are not written
       {"5X,I3", {7}, "       7"},

@@ -1,0 +1,5 @@
+// Radiation patterns.
+#pragma once
+
+// Computes and prints the requested radiation pattern.
+void rdpat();

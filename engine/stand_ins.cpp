@@ -1,0 +1,54 @@
+// Stand-ins for the routines that the run control calls and that are not
+// built yet. Each does nothing (or the least the run control needs), so the
+// card loop and the stages can run end to end.
+#include <complex>
+
+#include "blocks.h"
+#include "listing.h"
+#include "model/ngf_file.h"
+#include "solver/coupling.h"
+#include "solver/excitation.h"
+#include "solver/loads.h"
+#include "solver/matrix_fill.h"
+#include "solver/near_fields.h"
+#include "solver/networks.h"
+#include "solver/partition_fill.h"
+#include "solver/partitioned.h"
+#include "solver/patterns.h"
+#include "units.h"
+
+// Reading a numerical Green's function file (GF card) is not built yet: the
+// run stops with a listing line that says so.
+void gfil(int) {
+  wlist(3, "(' GF CARD - READING A NUMERICAL GREEN FUNCTION FILE IS NOT AVAILABLE YET')");
+  error_stop();
+}
+
+void fbngf(int, int, long long, int& sb, int& sc, int& sd, int& sw) { sb = sc = sd = sw = 1; }
+
+void gfout() {}
+
+void load(const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
+          const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
+          const arr1<double, slot_limit>&, const arr1<double, slot_limit>&,
+          const arr1<double, slot_limit>&) {}
+
+void cmset(int, std::complex<double>*, double, int) {}
+
+void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
+           double, int) {}
+
+void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
+           std::complex<double>*, std::complex<double>*, int*, int*, int, int, int, int, int,
+           int) {}
+
+void etmns(double, double, double, double, double, double, int, std::complex<double>*) {}
+
+void netwk(std::complex<double>*, std::complex<double>*, std::complex<double>*,
+           std::complex<double>*, int*, std::complex<double>*) {}
+
+void couple(const std::complex<double>*, double) {}
+
+void nfpat() {}
+
+void rdpat() {}
