@@ -9,9 +9,9 @@
 
 #include "blocks.h"
 #include "solver/basis.h"
-#include "solver_fixture.h"
+#include "kernels_fixture.h"
 
-using namespace solver_test;
+using namespace kernels_test;
 
 namespace {
 

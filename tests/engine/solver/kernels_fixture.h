@@ -17,7 +17,7 @@
 #include "blocks.h"
 #include "units.h"
 
-namespace solver_test {
+namespace kernels_test {
 
 constexpr double two_pi = 6.283185308;
 
@@ -118,4 +118,4 @@ struct ListingFile {
   }
 };
 
-}  // namespace solver_test
+}  // namespace kernels_test
