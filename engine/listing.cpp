@@ -70,10 +70,13 @@ struct Parser {
   std::string_view s;
   std::size_t i = 0;
 
+  // Steps over blanks and tabs.
   void skip_blanks() {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   }
+  // Whether a digit stands at the position.
   bool digit() const { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
+  // An unsigned count or width.
   int number() {
     if (!digit()) bad_layout(s, i);
     int v = 0;
@@ -121,6 +124,8 @@ struct Parser {
     }
   }
 
+  // One item: an optional count (a signed one only before P), then the
+  // descriptor, text or group.
   Item item() {
     Item it;
     bool negative = false;
@@ -201,6 +206,7 @@ struct Parser {
   }
 };
 
+// Whether the items hold a data field (I, F, E or A), groups included.
 bool has_data(const std::vector<Item>& items) {
   for (const Item& it : items) {
     if (it.op == Op::Int || it.op == Op::Fixed || it.op == Op::Expo || it.op == Op::Alpha) return true;
@@ -230,6 +236,7 @@ Layout parse_layout(std::string_view text) {
   return lay;
 }
 
+// Hash of layout texts that looks up a string_view without a copy.
 struct SvHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
@@ -325,6 +332,7 @@ bool round_digits(const Digits& dg, int keep, std::string& out, int& exp10) {
   return false;
 }
 
+// Fills w columns with asterisks.
 void stars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
 
 // Right-aligns text in w columns, or fills them with asterisks.
@@ -415,13 +423,16 @@ void field_expo(std::string& out, int w, int d, int k, double x) {
     q = lead + 1;
   } else {
     digits.assign(static_cast<std::size_t>(sig), '0');
-    q = k > 0 ? k : 0;  // zero shows the exponent 0
+    q = k;  // zero shows the exponent 0
   }
   int e = q - k;
   std::string text;
   if (minus) text.push_back('-');
   std::size_t zero_at = std::string::npos;
-  if (k > 0) {
+  if (k > 0 && ax == 0) {
+    text += "0.";  // one zero before the point, whatever the scale
+    text.append(digits, static_cast<std::size_t>(k));
+  } else if (k > 0) {
     text.append(digits, 0, static_cast<std::size_t>(k));
     text.push_back('.');
     text.append(digits, static_cast<std::size_t>(k));
@@ -470,11 +481,13 @@ struct Writer {
     if (pending) out.append(pending, ' ');
     pending = 0;
   }
+  // Ends the present line.
   void end_line() {
     pending = 0;
     out += "\r\n";
   }
 
+  // Writes the next value under a data field.
   void data(const Item& it) {
     const LValue& v = values[next++];
     begin();
@@ -504,6 +517,7 @@ struct Writer {
     }
   }
 
+  // Writes the items from `from` on; sets `stopped` at a field without value.
   void run(const std::vector<Item>& items, std::size_t from = 0) {
     for (std::size_t n = from; n < items.size() && !stopped; ++n) {
       const Item& it = items[n];

@@ -45,11 +45,13 @@ struct UnitTable {
   }
 };
 
+// The one unit table of the process.
 UnitTable& table() {
   static UnitTable t;
   return t;
 }
 
+// The table entry of a unit number; a number outside 0..99 is a fault of the caller.
 Unit& unit_at(int unit) {
   if (unit < 0 || unit >= unit_count) {
     std::fprintf(stderr, "file units: unit number %d out of range\n", unit);
@@ -99,12 +101,14 @@ void turn(Unit& u, Unit::Last next) {
   u.last = next;
 }
 
+// Moves the unit to a byte position.
 void seek(Unit& u, long long pos) {
   fseeko(u.f, static_cast<off_t>(pos), SEEK_SET);
   u.pos = pos;
   u.last = Unit::Last::None;
 }
 
+// Writes bytes at the position; the data of the unit now end after them.
 void put(Unit& u, const void* data, std::size_t bytes) {
   turn(u, Unit::Last::Write);
   if (bytes && std::fwrite(data, 1, bytes, u.f) != bytes) {
@@ -129,6 +133,7 @@ bool get(Unit& u, void* data, std::size_t bytes) {
   return true;
 }
 
+// Flushes and closes a unit, cutting the file at the end of its data.
 void close_unit(Unit& u) {
   if (!u.f) return;
   std::fflush(u.f);
@@ -140,11 +145,13 @@ void close_unit(Unit& u) {
   u.path.clear();
 }
 
+// A 32-bit value in little-endian byte order (and back).
 std::uint32_t to_le32(std::uint32_t v) {
   if constexpr (std::endian::native == std::endian::little) return v;
   return ((v & 0xffu) << 24) | ((v & 0xff00u) << 8) | ((v >> 8) & 0xff00u) | (v >> 24);
 }
 
+// A 64-bit value in little-endian byte order (and back).
 std::uint64_t to_le64(std::uint64_t v) {
   if constexpr (std::endian::native == std::endian::little) return v;
   return (static_cast<std::uint64_t>(to_le32(static_cast<std::uint32_t>(v))) << 32) |
@@ -153,6 +160,7 @@ std::uint64_t to_le64(std::uint64_t v) {
 
 }  // namespace
 
+// Opens a unit on a file in one of the three modes, closing what it had open.
 bool unit_open(int unit, const std::string& path, OpenMode mode) {
   Unit& u = unit_at(unit);
   close_unit(u);
@@ -167,14 +175,18 @@ bool unit_open(int unit, const std::string& path, OpenMode mode) {
   return false;
 }
 
+// Closes a unit; a later use opens its default file.
 void unit_close(int unit) { close_unit(unit_at(unit)); }
 
+// Whether the unit has a file open.
 bool unit_is_open(int unit) { return unit_at(unit).f != nullptr; }
 
+// Writes text bytes as they stand.
 void unit_write(int unit, std::string_view text) {
   put(ready(unit, true), text.data(), text.size());
 }
 
+// Reads one line without its LF and a CR before it; false at the end of the data.
 bool unit_read_line(int unit, std::string& line) {
   Unit& u = ready(unit, false);
   line.clear();
@@ -191,6 +203,7 @@ bool unit_read_line(int unit, std::string& line) {
   return true;
 }
 
+// Writes one free-form line of values.
 void unit_write_free(int unit, std::span<const LValue> values) {
   std::string text;
   char buf[32];
@@ -216,6 +229,7 @@ void unit_write_free(int unit, std::span<const LValue> values) {
   unit_write(unit, text);
 }
 
+// Writes one framed record: count, data, count.
 void unit_write_record(int unit, const void* data, std::size_t bytes) {
   Unit& u = ready(unit, true);
   std::uint32_t count = to_le32(static_cast<std::uint32_t>(bytes));
@@ -224,6 +238,7 @@ void unit_write_record(int unit, const void* data, std::size_t bytes) {
   put(u, &count, 4);
 }
 
+// Reads the next framed record; at the end or on a bad frame the position stays.
 bool unit_read_record(int unit, std::vector<unsigned char>& data) {
   Unit& u = ready(unit, false);
   long long start = u.pos;
@@ -239,11 +254,13 @@ bool unit_read_record(int unit, std::vector<unsigned char>& data) {
   return true;
 }
 
+// Moves the unit to the start of its file.
 void unit_rewind(int unit) {
   Unit& u = unit_at(unit);
   if (u.f) seek(u, 0);
 }
 
+// Moves the unit back to the start of the record before the position.
 void unit_backspace(int unit) {
   Unit& u = unit_at(unit);
   if (!u.f || u.pos == 0) return;
@@ -257,23 +274,27 @@ void unit_backspace(int unit) {
   seek(u, at);
 }
 
+// Appends a 4-byte integer.
 void rec_put_int(Record& rec, std::int32_t v) {
   std::uint32_t b = to_le32(static_cast<std::uint32_t>(v));
   const auto* p = reinterpret_cast<const unsigned char*>(&b);
   rec.insert(rec.end(), p, p + 4);
 }
 
+// Appends an 8-byte real.
 void rec_put_real(Record& rec, double v) {
   std::uint64_t b = to_le64(std::bit_cast<std::uint64_t>(v));
   const auto* p = reinterpret_cast<const unsigned char*>(&b);
   rec.insert(rec.end(), p, p + 8);
 }
 
+// Appends a complex value, real part first.
 void rec_put_complex(Record& rec, std::complex<double> v) {
   rec_put_real(rec, v.real());
   rec_put_real(rec, v.imag());
 }
 
+// The 4-byte integer at `at`.
 std::int32_t rec_get_int(const Record& rec, std::size_t& at) {
   if (at + 4 > rec.size()) return 0;
   std::uint32_t b = 0;
@@ -282,6 +303,7 @@ std::int32_t rec_get_int(const Record& rec, std::size_t& at) {
   return static_cast<std::int32_t>(to_le32(b));
 }
 
+// The 8-byte real at `at`.
 double rec_get_real(const Record& rec, std::size_t& at) {
   if (at + 8 > rec.size()) return 0.0;
   std::uint64_t b = 0;
@@ -290,6 +312,7 @@ double rec_get_real(const Record& rec, std::size_t& at) {
   return std::bit_cast<double>(to_le64(b));
 }
 
+// The complex value at `at`.
 std::complex<double> rec_get_complex(const Record& rec, std::size_t& at) {
   if (at + 16 > rec.size()) return {0.0, 0.0};
   double re = rec_get_real(rec, at);
@@ -297,29 +320,34 @@ std::complex<double> rec_get_complex(const Record& rec, std::size_t& at) {
   return {re, im};
 }
 
+// Writes one line on the console at once.
 void console_line(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
 
+// Flushes every open unit and the console.
 void unit_flush_all() {
   for (Unit& u : table().units)
     if (u.f) std::fflush(u.f);
   std::fflush(stdout);
 }
 
+// Closes every open unit.
 void unit_close_all() {
   for (Unit& u : table().units) close_unit(u);
   std::fflush(stdout);
 }
 
+// Ends the run after an error: every unit closed, exit status 1.
 void error_stop() {
   unit_close_all();
   std::fflush(stderr);
   std::exit(1);
 }
 
+// Ends the run normally: every unit closed, exit status 0.
 void plain_stop() {
   unit_close_all();
   std::exit(0);

@@ -81,38 +81,66 @@ std::string TestSaturatedFitness(const int32_t& W, const int32_t& j, const int16
   return std::fabs(mean - StepBest(M, Np, j)) > FitnessTolerance ? No : Yes;
 }
 
+namespace {
+
+// The spread-saturation answer with Davg(s) given by davgOf(s).
+template <class DavgOf>
+std::string SaturatedDavgAnswerOf(int32_t W, int32_t j, const DavgOf& davgOf) {
+  if (j < W + SaturationLead) return No;
+  Real sum = 0;
+  Real last = 0;
+  for (int32_t s = j - W + 1; s <= j; ++s) {
+    last = davgOf(s);
+    sum += last;
+  }
+  const Real mean = sum / static_cast<Real>(W);
+  // A NaN difference counts as within the tolerance.
+  return std::fabs(mean - last) > DavgTolerance ? No : Yes;
+}
+
+// The oscillation answer with Davg(s) given by davgOf(s).
+template <class DavgOf>
+std::string OscillatingDavgAnswerOf(int32_t j, const DavgOf& davgOf) {
+  if (j < OscillationFirstStep) return No;
+  // Davg of steps j - 11 .. j.
+  Real davg[OscillationSpan + 2];
+  for (int32_t k = 0; k < OscillationSpan + 2; ++k) davg[k] = davgOf(j - OscillationSpan - 1 + k);
+  int turns = 0;
+  for (int32_t k = 1; k <= OscillationSpan; ++k) {
+    if ((davg[k + 1] - davg[k]) * (davg[k] - davg[k - 1]) < 0) ++turns;
+  }
+  return turns >= OscillationTurns ? Yes : No;
+}
+
+}  // namespace
+
 // "YES" unless the average distance of step j lies more than 5E-4 from its
 // mean over the last W steps; "NO" before step W + 10.
 std::string TestSaturatedDavg(const int32_t& W, const int32_t& j, const int16_t& Np,
                               const int16_t& Nd, Array2<Real>& M, Array3<Real>& R,
                               const Real& Ldiag) {
-  if (j < W + SaturationLead) return No;
-  Real sum = 0;
-  Real last = 0;
-  for (int32_t s = j - W + 1; s <= j; ++s) {
-    last = AverageDistanceToBest(s, Np, Nd, M, R, Ldiag);
-    sum += last;
-  }
-  const Real mean = sum / static_cast<Real>(W);
-  return std::fabs(mean - last) > DavgTolerance ? No : Yes;
+  return SaturatedDavgAnswerOf(W, j, [&](int32_t s) {
+    return AverageDistanceToBest(s, Np, Nd, M, R, Ldiag);
+  });
 }
 
 // "YES" when Davg turns (its two neighbouring differences have opposite
 // signs) at three or more of the steps j - 10 .. j - 1; "NO" before step 15.
 std::string TestOscillatingDavg(const int32_t& j, const int16_t& Np, const int16_t& Nd,
                                 Array2<Real>& M, Array3<Real>& R, const Real& Ldiag) {
-  if (j < OscillationFirstStep) return No;
-  // Davg of steps j - 11 .. j.
-  Real davg[OscillationSpan + 2];
-  for (int32_t k = 0; k < OscillationSpan + 2; ++k) {
-    const int32_t s = j - OscillationSpan - 1 + k;
-    davg[k] = AverageDistanceToBest(s, Np, Nd, M, R, Ldiag);
-  }
-  int turns = 0;
-  for (int32_t k = 1; k <= OscillationSpan; ++k) {
-    if ((davg[k + 1] - davg[k]) * (davg[k] - davg[k - 1]) < 0) ++turns;
-  }
-  return turns >= OscillationTurns ? Yes : No;
+  return OscillatingDavgAnswerOf(j, [&](int32_t s) {
+    return AverageDistanceToBest(s, Np, Nd, M, R, Ldiag);
+  });
+}
+
+// TestSaturatedDavg on a kept history Davg(0..j).
+std::string SaturatedDavgAnswer(const int32_t& W, const int32_t& j, Array1<Real>& Davg) {
+  return SaturatedDavgAnswerOf(W, j, [&](int32_t s) { return Davg(s); });
+}
+
+// TestOscillatingDavg on a kept history Davg(0..j).
+std::string OscillatingDavgAnswer(const int32_t& j, Array1<Real>& Davg) {
+  return OscillatingDavgAnswerOf(j, [&](int32_t s) { return Davg(s); });
 }
 
 // Ratio of the change of the best fitness at step j to that at step j - 1;

@@ -31,6 +31,12 @@ std::string TestOscillatingDavg(const int32_t& j, const int16_t& Np, const int16
 Real AverageDistanceToBest(const int32_t& j, const int16_t& Np, const int16_t& Nd,
                            Array2<Real>& M, Array3<Real>& R, const Real& Ldiag);
 
+// TestSaturatedDavg and TestOscillatingDavg on a kept history of the
+// average distance, Davg(s) for every step s needed (the values of past steps
+// never change during a run).
+std::string SaturatedDavgAnswer(const int32_t& W, const int32_t& j, Array1<Real>& Davg);
+std::string OscillatingDavgAnswer(const int32_t& j, Array1<Real>& Davg);
+
 // Spare: ratio of the last two changes of the best fitness per step (1 before
 // step 5).
 Real FitnessChangeRatio(Array2<Real>& M, const int16_t& Np, const int32_t& j);

@@ -61,18 +61,34 @@ void WriteStatusLines(int32_t j, int32_t Nt, int16_t Nd, int16_t Np, Real G, Rea
   ProgressRedraw();
 }
 
+// Adds the pull of probe k on probe p at step j to A(p, i, j), i = 1..Nd,
+// for a pair at distance power DBeta and a fitness difference dM.
+inline void AddPull(int16_t Nd, int16_t p, int16_t k, int32_t j, Real G, Real absG,
+                    Real Alpha, Real D, Real DBeta, Real dM, Array3<Real>& R,
+                    Array3<Real>& A) {
+  const Real mass = Power(UnitStep(dM) * dM, Alpha);
+  // A zero mass makes every term a signed zero, which leaves the sums
+  // unchanged, as long as no term can become NaN: every difference times G is
+  // finite (bounded by D |G|) and D^Beta is neither zero nor NaN.
+  if (mass == 0 && std::isfinite(D * absG) && DBeta != 0 && !std::isnan(DBeta)) return;
+  for (int16_t i = 1; i <= Nd; ++i) {
+    A(p, i, j) += ((R(k, i, j) - R(p, i, j)) * G) * mass / DBeta;
+  }
+}
+
 // Accelerations A(p, i, j) that the fitter probes of step j exert on every
-// probe. The distance of a pair and its two powers are formed once per pair;
-// the sum for each component still runs over k = 1..Np in order.
+// probe: the sum over k = 1..Np, k != p, of
+// ((R(k,i,j) - R(p,i,j)) G) (UnitStep(dM) dM)^Alpha / D^Beta. The distance of
+// a pair is the same in both directions and is formed once; visiting the
+// pairs (p, k > p) with p ascending still adds the terms of every A(q, i, j)
+// in ascending k.
 void Accelerate(int16_t Nd, int16_t Np, int32_t j, Real G, Real Alpha, Real Beta,
                 Array3<Real>& R, Array3<Real>& A, Array2<Real>& M) {
   const Real absG = std::fabs(G);
-  for (int16_t p = 1; p <= Np; ++p) {
+  for (int16_t p = 1; p <= Np; ++p)
     for (int16_t i = 1; i <= Nd; ++i) A(p, i, j) = 0;
-    for (int16_t k = 1; k <= Np; ++k) {
-      if (k == p) continue;
-      const Real dM = M(k, j) - M(p, j);
-      const Real mass = Power(UnitStep(dM) * dM, Alpha);
+  for (int16_t p = 1; p <= Np; ++p) {
+    for (int16_t k = p + 1; k <= Np; ++k) {
       Real sum = 0;
       for (int16_t l = 1; l <= Nd; ++l) {
         const Real d = R(k, l, j) - R(p, l, j);
@@ -80,14 +96,8 @@ void Accelerate(int16_t Nd, int16_t Np, int32_t j, Real G, Real Alpha, Real Beta
       }
       const Real D = Sqrt(sum);
       const Real DBeta = Power(D, Beta);
-      // A zero mass makes every term of this pair a signed zero, which leaves
-      // the sums unchanged, as long as no term can become NaN: every
-      // difference times G is finite (bounded by D |G|) and D^Beta is neither
-      // zero nor NaN.
-      if (mass == 0 && std::isfinite(D * absG) && DBeta != 0 && !std::isnan(DBeta)) continue;
-      for (int16_t i = 1; i <= Nd; ++i) {
-        A(p, i, j) += ((R(k, i, j) - R(p, i, j)) * G) * mass / DBeta;
-      }
+      AddPull(Nd, p, k, j, G, absG, Alpha, D, DBeta, M(k, j) - M(p, j), R, A);
+      AddPull(Nd, k, p, j, G, absG, Alpha, D, DBeta, M(p, j) - M(k, j), R, A);
     }
   }
 }
@@ -243,6 +253,10 @@ void RunOptimizer(const int16_t& Nd, const int16_t& Np, const int32_t& Nt, const
   BestFitness = M(1, 0);
   const Real delT2 = Power(DelT, 2);
   const int32_t window = SaturationWindow;
+  // Davg of every step so far, kept for the two spread tests.
+  Array1<Real> davg;
+  davg.Resize(0, Nt);
+  davg(0) = AverageDistanceToBest(step, Np, Nd, M, R, Ldiag);
 
   for (int32_t j = 1; j <= Nt; ++j) {
     for (int16_t p = 1; p <= Np; ++p) {
@@ -261,8 +275,9 @@ void RunOptimizer(const int16_t& Nd, const int16_t& Np, const int32_t& Nt, const
     FindBestProbe(M, Np, j, runBestFitness, runBestProbe, runBestStep);
     if (runBestFitness >= BestFitness) BestFitness = runBestFitness;
 
-    const std::string oscDavg = TestOscillatingDavg(j, Np, Nd, M, R, Ldiag);
-    const std::string satDavg = TestSaturatedDavg(window, j, Np, Nd, M, R, Ldiag);
+    davg(j) = AverageDistanceToBest(j, Np, Nd, M, R, Ldiag);
+    const std::string oscDavg = OscillatingDavgAnswer(j, davg);
+    const std::string satDavg = SaturatedDavgAnswer(window, j, davg);
     const std::string satFitness = TestSaturatedFitness(window, j, Np, Nd, M, R, Ldiag);
 
     WriteStatusLines(j, Nt, Nd, Np, G, Alpha, Frep, Gamma, BestOverall, RunNo, TotRuns,

@@ -12,8 +12,10 @@ void InfoBox(const std::string& text) {
   if (g_layer.info_box) g_layer.info_box(text);
 }
 
-bool QuestionBox(const std::string& text) {
-  return g_layer.question_box ? g_layer.question_box(text) : false;
+bool QuestionBox(const std::string& text) { return QuestionBox(text, ""); }
+
+bool QuestionBox(const std::string& text, const std::string& title) {
+  return g_layer.question_box ? g_layer.question_box(text, title) : false;
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title,

@@ -10,22 +10,27 @@
 #include <string>
 #include <vector>
 
-// One option button of the option dialog: its label and its id.
+// One option button of the option dialog: its label, its id, the key that
+// answers it in an answers file (empty for buttons that have none, which are
+// answered by their label), and whether it is checked when the dialog opens.
 struct DialogOption {
   std::string label;
   int id;
+  std::string key = "";
+  bool checked = false;
 };
 
 struct DialogLayer {
   // Information box with an OK button only.
   std::function<void(const std::string& text)> info_box;
-  // Yes/No box; true only for Yes.
-  std::function<bool(const std::string& text)> question_box;
+  // Yes/No box with a title (empty for the platform's default caption); true
+  // only for Yes.
+  std::function<bool(const std::string& text, const std::string& title)> question_box;
   // Input box: the edited text on OK, "" on Cancel.
   std::function<std::string(const std::string& prompt, const std::string& title,
                             const std::string& default_answer)> input_box;
-  // Modal option dialog: the id of the chosen option, or 0 when the dialog was
-  // closed without a choice.
+  // Modal option dialog: the id of the option checked when OK was pressed,
+  // or 0 when the dialog was closed without OK.
   std::function<int(const std::string& title, const std::vector<DialogOption>& options)> option_dialog;
   // Progress window: open with caption and client rectangle, draw a text at a
   // pixel position, make the drawn text visible.
@@ -43,6 +48,7 @@ const DialogLayer& CurrentDialogLayer();
 
 void InfoBox(const std::string& text);
 bool QuestionBox(const std::string& text);
+bool QuestionBox(const std::string& text, const std::string& title);
 std::string InputBox(const std::string& prompt, const std::string& title,
                      const std::string& default_answer);
 int OptionDialog(const std::string& title, const std::vector<DialogOption>& options);

@@ -350,6 +350,61 @@ TEST(RunOptimizer, TwoProbeStepsByHand) {
   }
 }
 
+TEST(RunOptimizer, AccelerationsFollowTheLawTermByTerm) {
+  // Every A(p, i, j) of a run equals the sum over k = 1..Np, k != p, in
+  // ascending k, of ((R(k,i,j) - R(p,i,j)) G) (UnitStep(dM) dM)^Alpha / D^Beta,
+  // bit for bit, NaN included.
+  const struct {
+    const char* name;
+    const char* place;
+    Real G, Alpha, Beta;
+  } cases[] = {
+      {"random probes", "RANDOM", 2, 2, 2},
+      {"coincident probes 7 and 8", "UNIFORM ON-AXIS", 2, 2, 2},
+      {"Alpha 0", "RANDOM", 1.5L, 0, 1},
+      {"Alpha below 0", "RANDOM", 1, -1, 2},
+      {"fractional exponents", "RANDOM", 0.75L, 0.5L, 1.5L},
+      {"G 0", "UNIFORM ON-AXIS", 0, 2, 2},
+  };
+  for (const auto& tc : cases) {
+    SeedRandom(99);
+    RunArgs run;
+    run.Nd = 3;
+    run.Np = 8;
+    run.Nt = 6;
+    run.G = tc.G;
+    run.Alpha = tc.Alpha;
+    run.Beta = tc.Beta;
+    run.InitProbes = tc.place;
+    run.InitAccel = "RANDOM";
+    run.Gamma = 0.5L;
+    run.Size(-3, 3);
+    run.Run();
+    for (int32_t j = 1; j <= run.Nt; ++j) {
+      for (int16_t p = 1; p <= run.Np; ++p) {
+        for (int16_t i = 1; i <= run.Nd; ++i) {
+          Real sum = 0;
+          for (int16_t k = 1; k <= run.Np; ++k) {
+            if (k == p) continue;
+            const Real dM = run.M(k, j) - run.M(p, j);
+            Real squares = 0;
+            for (int16_t l = 1; l <= run.Nd; ++l) {
+              const Real d = run.R(k, l, j) - run.R(p, l, j);
+              squares += d * d;
+            }
+            sum += ((run.R(k, i, j) - run.R(p, i, j)) * tc.G) *
+                   Power(UnitStep(dM) * dM, tc.Alpha) / Power(Sqrt(squares), tc.Beta);
+          }
+          const Real a = run.A(p, i, j);
+          EXPECT_TRUE((std::isnan(a) && std::isnan(sum)) || SameBits(a, sum))
+              << tc.name << ": step " << j << " probe " << p << " component " << i << ": " << a
+              << " vs " << sum;
+        }
+      }
+    }
+  }
+}
+
 TEST(RunOptimizer, CoincidentProbesGiveNaNAccelerationThatRetrievalCatches) {
   // No placement ("NONE"): both probes stay at the origin, so D = 0 and the
   // term is 0/0 with Beta > 0; the NaN move then counts as below the bound.

@@ -1,0 +1,215 @@
+// LU factorisation of one complex matrix held in storage (factr) and the
+// forward and back substitution with its factors (solve).
+//
+// The stored array A (column-major, leading dimension ndim) holds one equation
+// per column, so the system matrix is its transpose T: T(i, j) is A(j, i), and
+// a row of T is a stored column, contiguous in memory. The factors are those
+// of T with partial pivoting: pivot r is the candidate of largest squared
+// magnitude in column r of T, the last one winning a tie, and each interchange
+// is applied to the columns of T from r onward only, so the multipliers of a
+// column stay in the row order of their own step. In the stored array:
+// A(r, i) = U(i, r) for i < r, A(r, r) = U(r, r), A(r, i) = L(i, r) for i > r.
+//
+// Small orders are factored column by column. Larger ones are factored by
+// blocks: each panel of columns of T is factored recursively (the candidates
+// of a pivot are always fully updated before it is chosen), its interchanges
+// are applied to the columns on its right, the block row of U is formed by a
+// triangular solve and the trailing matrix is updated by one block product.
+// Inside a panel the interchanges are applied across the whole panel, and
+// undone on its multipliers afterwards.
+#include <algorithm>
+#include <utility>
+
+#include "listing.h"
+#include "solver/factor.h"
+#include "solver/factor_update.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+// Squared pivot magnitude below which a warning is written.
+constexpr double small_pivot = 1.0E-10;
+// Orders up to this are factored column by column.
+constexpr int column_method_limit = 32;
+// Columns of T per panel of the blocked method.
+constexpr int panel_width = 128;
+// Rows of a triangular solve done directly rather than split in two.
+constexpr int triangle_leaf = 16;
+
+// Squared magnitude re^2 + im^2.
+inline double sq_mag(cplx z) { return z.real() * z.real() + z.imag() * z.imag(); }
+
+// Plain complex product (no special handling of infinities).
+inline cplx mul(cplx a, cplx b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// Reciprocal (re, -im)/(re^2 + im^2); non-finite for a zero value.
+inline cplx recip(cplx z) {
+  double s = sq_mag(z);
+  return {z.real() / s, -z.imag() / s};
+}
+
+// Writes the small-pivot warning for step r (1-based) and squared magnitude m.
+void warn_pivot(int r, double m) { wlist(3, "(' ','PIVOT(',I3,')=',1P,E16.8)", {r, m}); }
+
+// The column method: step r reduces stored row r (column r of T) in a work
+// column by all earlier steps, chooses its pivot and stores its multipliers.
+void factor_by_columns(int n, cplx* a, int* pivots, int ld) {
+  cplx d[column_method_limit];
+  for (int r = 0; r < n; ++r) {
+    for (int k = 0; k < n; ++k) d[k] = a[static_cast<long>(k) * ld + r];
+    for (int i = 0; i < r; ++i) {
+      int p = pivots[i] - 1;
+      cplx t = d[p];
+      a[static_cast<long>(i) * ld + r] = t;
+      d[p] = d[i];
+      for (int k = i + 1; k < n; ++k) d[k] = d[k] - mul(a[static_cast<long>(k) * ld + i], t);
+    }
+    double m = sq_mag(d[r]);
+    int p = r;
+    for (int i = r + 1; i < n; ++i) {
+      double v = sq_mag(d[i]);
+      if (v >= m) {
+        m = v;
+        p = i;
+      }
+    }
+    pivots[r] = p + 1;
+    a[static_cast<long>(r) * ld + r] = d[p];
+    d[p] = d[r];
+    if (r < n - 1) {
+      cplx rec = recip(a[static_cast<long>(r) * ld + r]);
+      for (int i = r + 1; i < n; ++i) a[static_cast<long>(i) * ld + r] = mul(d[i], rec);
+    }
+    if (m < small_pivot) warn_pivot(r + 1, m);
+  }
+}
+
+// The matrix T of the blocked method: row-major view of the stored array.
+struct RowView {
+  cplx* a;
+  int n;
+  int ld;
+  cplx* at(int i, int j) const { return a + static_cast<long>(i) * ld + j; }
+};
+
+// Exchanges rows j and pivot(j) of T in columns c0..c1-1, for j = j0..j1-1.
+void apply_interchanges(const RowView& t, const int* pivots, int j0, int j1, int c0, int c1) {
+  if (c1 <= c0) return;
+  for (int j = j0; j < j1; ++j) {
+    int p = pivots[j] - 1;
+    if (p != j) std::swap_ranges(t.at(j, c0), t.at(j, c1), t.at(p, c0));
+  }
+}
+
+// Overwrites rows r0..r0+w-1, columns c0..c0+nc-1 of T with L^-1 times them,
+// L being the unit lower triangle of T at (r0, r0) of order w.
+void lower_solve(const RowView& t, int r0, int w, int c0, int nc) {
+  if (w <= triangle_leaf) {
+    for (int i = 1; i < w; ++i) {
+      cplx* bi = t.at(r0 + i, c0);
+      for (int k = 0; k < i; ++k) {
+        cplx l = *t.at(r0 + i, r0 + k);
+        const cplx* bk = t.at(r0 + k, c0);
+        for (int c = 0; c < nc; ++c) bi[c] = bi[c] - mul(l, bk[c]);
+      }
+    }
+    return;
+  }
+  int w1 = w / 2;
+  lower_solve(t, r0, w1, c0, nc);
+  block_update(w - w1, nc, w1, t.at(r0 + w1, r0), t.ld, t.at(r0, c0), t.ld, t.at(r0 + w1, c0),
+               t.ld);
+  lower_solve(t, r0 + w1, w - w1, c0, nc);
+}
+
+// Chooses the pivot of column c of T among rows c..n-1, exchanges it into
+// row c of that column and scales the multipliers below it.
+void factor_column(const RowView& t, int c, int* pivots) {
+  double m = sq_mag(*t.at(c, c));
+  int p = c;
+  for (int i = c + 1; i < t.n; ++i) {
+    double v = sq_mag(*t.at(i, c));
+    if (v >= m) {
+      m = v;
+      p = i;
+    }
+  }
+  pivots[c] = p + 1;
+  std::swap(*t.at(c, c), *t.at(p, c));
+  if (c < t.n - 1) {
+    cplx rec = recip(*t.at(c, c));
+    for (int i = c + 1; i < t.n; ++i) *t.at(i, c) = mul(*t.at(i, c), rec);
+  }
+  if (m < small_pivot) warn_pivot(c + 1, m);
+}
+
+// Factors columns c0..c0+w-1 of T (rows c0 onward) by halves, applying every
+// interchange across all w columns.
+void factor_panel(const RowView& t, int c0, int w, int* pivots) {
+  if (w == 1) {
+    factor_column(t, c0, pivots);
+    return;
+  }
+  int w1 = w / 2;
+  int cm = c0 + w1;
+  int c1 = c0 + w;
+  factor_panel(t, c0, w1, pivots);
+  apply_interchanges(t, pivots, c0, cm, cm, c1);
+  lower_solve(t, c0, w1, cm, c1 - cm);
+  block_update(t.n - cm, c1 - cm, w1, t.at(cm, c0), t.ld, t.at(c0, cm), t.ld, t.at(cm, cm), t.ld);
+  factor_panel(t, cm, c1 - cm, pivots);
+  apply_interchanges(t, pivots, cm, c1, c0, cm);
+}
+
+// The blocked method.
+void factor_by_blocks(int n, cplx* a, int* pivots, int ld) {
+  RowView t{a, n, ld};
+  for (int k0 = 0; k0 < n; k0 += panel_width) {
+    int k1 = std::min(n, k0 + panel_width);
+    factor_panel(t, k0, k1 - k0, pivots);
+    if (k1 < n) {
+      apply_interchanges(t, pivots, k0, k1, k1, n);
+      lower_solve(t, k0, k1 - k0, k1, n - k1);
+      block_update(n - k1, n - k1, k1 - k0, t.at(k1, k0), ld, t.at(k0, k1), ld, t.at(k1, k1), ld);
+    }
+    // Undo the later interchanges of the panel on its earlier multipliers.
+    for (int j = k1 - 1; j > k0; --j) {
+      int p = pivots[j] - 1;
+      if (p != j) std::swap_ranges(t.at(j, k0), t.at(j, j), t.at(p, k0));
+    }
+  }
+}
+
+}  // namespace
+
+// LU factors of the transpose of the stored n by n matrix, in place.
+void factr(int n, std::complex<double>* a, int* pivots, int ndim) {
+  if (n <= 0) return;
+  if (n <= column_method_limit)
+    factor_by_columns(n, a, pivots, ndim);
+  else
+    factor_by_blocks(n, a, pivots, ndim);
+}
+
+// Solution of the factored system for one right-hand side, in place.
+void solve(int n, const std::complex<double>* a, const int* pivots, std::complex<double>* b,
+           int ndim) {
+  // Forward: interchange, then eliminate with the multipliers of step i.
+  for (int i = 0; i < n; ++i) {
+    int p = pivots[i] - 1;
+    cplx t = b[p];
+    b[p] = b[i];
+    b[i] = t;
+    for (int k = i + 1; k < n; ++k) b[k] = b[k] - mul(a[static_cast<long>(k) * ndim + i], t);
+  }
+  // Back: each unknown from the later ones and the pivot.
+  for (int i = n - 1; i >= 0; --i) {
+    const cplx* row = a + static_cast<long>(i) * ndim;
+    cplx s = 0.0;
+    for (int k = i + 1; k < n; ++k) s = s + mul(row[k], b[k]);
+    b[i] = mul(b[i] - s, recip(row[i]));
+  }
+}
