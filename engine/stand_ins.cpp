@@ -42,13 +42,21 @@ void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
            std::complex<double>*, std::complex<double>*, int*, int*, int, int, int, int, int,
            int) {}
 
-void etmns(double, double, double, double, double, double, int, std::complex<double>*) {}
-
-void netwk(std::complex<double>*, std::complex<double>*, std::complex<double>*,
-           std::complex<double>*, int*, std::complex<double>*) {}
+// Slope sources need the field kernels, which are not built yet: the run
+// stops with a listing line that says so.
+void qdsrc(int, std::complex<double>, std::complex<double>*) {
+  wlist(3, "(' CURRENT SLOPE DISCONTINUITY SOURCES ARE NOT AVAILABLE YET')");
+  error_stop();
+}
 
 void couple(const std::complex<double>*, double) {}
 
 void nfpat() {}
 
-void rdpat() {}
+// The Norton ground wave is not built yet: a pattern near a lossy ground
+// stops with a listing line that says so.
+void gwave(std::complex<double>&, std::complex<double>&, std::complex<double>&,
+           std::complex<double>&, std::complex<double>&) {
+  wlist(3, "(' GROUND WAVE FIELDS NEAR A FINITE GROUND ARE NOT AVAILABLE YET')");
+  error_stop();
+}
