@@ -104,6 +104,20 @@ TEST(ProbebenchRun, AScriptThatNoLongerMatchesStopsWithStatus2) {
   EXPECT_FALSE(std::filesystem::exists("GP.DAT"));
 }
 
+TEST(ProbebenchRun, ProbeArraysThatCannotBeHeldEndTheRunWithStatus1) {
+  TempDir dir;
+  InstallEngine();
+  WriteFile("a.answers", "STEP\nChange # Dimensions (STEP) = 100\nChange # Steps (STEP) = 2000000000\n");
+  EXPECT_EQ(RunProbebench({"--answers", "a.answers", "--transcript", "t", "--gnuplot", "/bin/true"}), 1);
+  const std::string t = ReadFile("t");
+  EXPECT_NE(t.find("INFO title=\"\" text=\"Not enough memory for the probe arrays (Np=400, Nd=100, "
+                   "Nt=2000000000).  Run terminated.\" default=\"\" answer=\"OK\" [auto]\n"),
+            std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("CONFIRM RUN"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("STEP.DAT"));
+}
+
 TEST(ProbebenchRun, CommandLineErrorsGiveStatus2) {
   TempDir dir;
   InstallEngine();
