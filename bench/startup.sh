@@ -5,7 +5,7 @@
 # Usage: bench/startup.sh [build-dir] [runs]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)"
 runs="${2:-200}"
 for exe in VRX1500 VRX3000; do
   if [ ! -x "$build/engine/$exe" ]; then
@@ -28,13 +28,14 @@ echo "hyperfine is not installed; timing $runs runs of each with a loop"
 # Mean wall time of one run of the command, in microseconds.
 mean_us() {
   local start end
-  for _ in $(seq 20); do "$@" >/dev/null; done
+  for _ in $(seq 20); do "$@" >/dev/null || return 1; done
   start=$(date +%s%N)
   for _ in $(seq "$runs"); do "$@" >/dev/null; done
   end=$(date +%s%N)
   echo $(( (end - start) / runs / 1000 ))
 }
 base=$(mean_us /bin/true)
+"$build/engine/VRX1500" >/dev/null || { echo "the engine failed on the minimal deck" >&2; exit 1; }
 echo "/bin/true: ${base} us per run"
 for exe in VRX1500 VRX3000; do
   t=$(mean_us "$build/engine/$exe")

@@ -262,3 +262,20 @@ TEST(RestartState, CommentCardsKeepTheFirstFourAndTheLast) {
   EXPECT_EQ(listing.find("QUORVEX"), listing.rfind("QUORVEX"));  // one banner
   std::filesystem::remove_all(dir);
 }
+
+TEST(RestartState, SecondNearFieldCardWarnsInAMultiFrequencyRun) {
+  auto dir = make_temp_dir();
+  const std::string ne = "NE 0,1,1,1,0.,0.,0.,0.,0.,0.", nh = "NH 1,2,1,1,1.,0.,0.,0.,0.,0.";
+  std::string listing = run_deck_text(dir, deck_of(cards({"FR 0,2,0,0,100.,10.", ne, nh, "EN"})));
+  std::size_t at = listing.find("   NH   1     2");
+  ASSERT_NE(at, std::string::npos);
+  at = listing.find("\r\n", at) + 2;
+  EXPECT_EQ(listing.substr(at, listing.find(" ***** DATA CARD NO.  4") - at),
+            "\r\n\r\n\r\n          WHEN MULTIPLE FREQUENCIES ARE REQUESTED, ONLY ONE NEAR FIELD "
+            "CARD CAN BE USED -\r\n          LAST CARD READ IS USED\r\n");
+  EXPECT_EQ(fpat.near_magnetic, 1);
+  EXPECT_EQ(fpat.near_mode, 1);
+  EXPECT_EQ(fpat.near_x0, 1.0);
+  EXPECT_EQ(trace_text(), "");
+  std::filesystem::remove_all(dir);
+}
