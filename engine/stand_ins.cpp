@@ -4,8 +4,7 @@
 #include <complex>
 
 #include "blocks.h"
-#include "model/card_reader.h"
-#include "model/geometry.h"
+#include "listing.h"
 #include "model/ngf_file.h"
 #include "solver/coupling.h"
 #include "solver/excitation.h"
@@ -16,28 +15,13 @@
 #include "solver/partition_fill.h"
 #include "solver/partitioned.h"
 #include "solver/patterns.h"
+#include "units.h"
 
-// Reads the geometry cards up to GE. It builds no geometry: a GW card only
-// numbers its segments (count and tag), so that the program-control cards can
-// name them.
-void datagn() {
-  data.seg_count = 0;
-  data.patch_count = 0;
-  std::string code;
-  int i1 = 0, i2 = 0;
-  double f[7];
-  for (;;) {
-    readgm(2, code, i1, i2, f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
-    if (code == "GE") break;
-    if (code == "GW") {
-      for (int k = 0; k < i2 && data.seg_count < slot_limit; ++k)
-        data.tag_number[++data.seg_count] = i1;
-    }
-  }
-  data.first_new_seg = 1;
-  data.first_new_patch = 1;
-  data.sym_seg_count = data.seg_count;
-  data.sym_patch_count = data.patch_count;
+// Reading a numerical Green's function file (GF card) is not built yet: the
+// run stops with a listing line that says so.
+void gfil(int) {
+  wlist(3, "(' GF CARD - READING A NUMERICAL GREEN FUNCTION FILE IS NOT AVAILABLE YET')");
+  error_stop();
 }
 
 void fbngf(int, int, long long, int& sb, int& sc, int& sd, int& sw) { sb = sc = sd = sw = 1; }

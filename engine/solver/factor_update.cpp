@@ -162,6 +162,12 @@ __attribute__((always_inline)) inline void update_body(int m, int n, int k, cons
           for (int ir = 0; ir < mc; ir += tile_rows) {
             int rows = std::min(tile_rows, mc - ir);
             const double* ag = ap + static_cast<long>(ir / tile_rows) * kc * 2 * tile_rows;
+            // Fetch the tile of C while its products are formed.
+            for (int r = 0; r < rows; ++r) {
+              const double* cr = c + 2 * (static_cast<long>(ic + ir + r) * ldc + jc + jr);
+              __builtin_prefetch(cr, 1);
+              __builtin_prefetch(cr + 2 * tile_cols - 1, 1);
+            }
             tile_product(kc, ag, bg, acc);
             for (int r = 0; r < rows; ++r) {
               double* cr = c + 2 * (static_cast<long>(ic + ir + r) * ldc + jc + jr);
