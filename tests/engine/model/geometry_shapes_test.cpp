@@ -60,7 +60,9 @@ TEST(WireGenerators, StraightWireSegmentsMeetExactlyAndEndAtTheCardEnd) {
     for (int i = 1; i <= c.ns; ++i) {
       EXPECT_NEAR(dist(end_point(i, 1), end_point(i, 2)), c.fractions[i - 1] * total, 1e-12)
           << "ratio " << c.ratio << " segment " << i;
-      if (i > 1) EXPECT_TRUE(same_bits(end_point(i, 1), end_point(i - 1, 2)));
+      if (i > 1) {
+        EXPECT_TRUE(same_bits(end_point(i, 1), end_point(i - 1, 2)));
+      }
       EXPECT_EQ(data.tag_number[i], 7);
     }
     EXPECT_TRUE(same_bits(end_point(1, 1), {0.1, 0.2, 0.3}));
@@ -95,7 +97,9 @@ TEST(WireGenerators, ArcEndsFollowTheAccumulatedAngle) {
       const double a1 = c.first * deg + (i - 1) * step, a2 = c.first * deg + i * step;
       expect_near(end_point(i, 1), {c.radius * std::cos(a1), 0, c.radius * std::sin(a1)}, 1e-12, "end 1");
       expect_near(end_point(i, 2), {c.radius * std::cos(a2), 0, c.radius * std::sin(a2)}, 1e-12, "end 2");
-      if (i > 1) EXPECT_TRUE(same_bits(end_point(i, 1), end_point(i - 1, 2)));
+      if (i > 1) {
+        EXPECT_TRUE(same_bits(end_point(i, 1), end_point(i - 1, 2)));
+      }
       EXPECT_EQ(data.seg_radius[i], 0.001);
     }
   }
@@ -149,7 +153,9 @@ TEST(WireGenerators, HelixPointsFollowTheClosedForm) {
       const double z1 = (i - 1) * height / c.ns;
       expect_near(end_point(i, 1), point(z1), 1e-12, "end 1");
       expect_near(end_point(i, 2), point(z1 + height / c.ns), 1e-12, "end 2");
-      if (i > 1) EXPECT_TRUE(same_bits(end_point(i, 1), end_point(i - 1, 2)));
+      if (i > 1) {
+        EXPECT_TRUE(same_bits(end_point(i, 1), end_point(i - 1, 2)));
+      }
     }
     EXPECT_NEAR(end_point(c.ns, 2).z, height, 1e-12);
   }
