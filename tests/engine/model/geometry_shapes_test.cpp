@@ -338,6 +338,11 @@ TEST(Transforms, ResultsMatchTheSameStructureBuiltDirectly) {
   // Two copies: each transforms the previous one.
   expect_same_shape("GW 1 1 0 0 0 1 0 0 .001/GM 1 2 0 0 0 0 0 1/GE",
                     "GW 1 1 0 0 0 1 0 0 .001/GW 2 1 0 0 1 1 0 1 .001/GW 3 1 0 0 2 1 0 2 .001/GE");
+  // Copies of patches, and copies of the wires from the first tag on only.
+  expect_same_shape("SP 0 0 1 0 0 90 0 1/GM 0 2 0 0 0 0 0 1/GE",
+                    "SP 0 0 1 0 0 90 0 1/SP 0 0 1 0 1 90 0 1/SP 0 0 1 0 2 90 0 1/GE");
+  expect_same_shape("GW 1 1 5 5 5 6 6 6 .001/GW 2 1 1 0 0 2 0 0 .001/GM 1 1 0 0 90 0 0 0 2/GE",
+                    "GW 1 1 5 5 5 6 6 6 .001/GW 2 1 1 0 0 2 0 0 .001/GW 3 1 0 1 0 0 2 0 .001/GE");
   // Only wires from the first tag on move; patches all move.
   expect_same_shape("GW 1 1 0 0 0 1 0 0 .001/GW 2 1 5 0 0 6 0 0 .001/SP 0 0 0 3 0 90 0 1/"
                     "GM 0 0 0 0 0 0 0 1 2/GE",
