@@ -88,9 +88,10 @@ void rotate_z(double& x, double& y, double c, double s) {
 }
 
 // Copies the new segments and patches round the Z axis to n cells in all.
+// Fewer than one copy adds nothing and records no symmetry.
 void rotate_copies(int n, int tag_increment) {
-  data.symmetry_kind = -1;
   if (n < 1) return;
+  data.symmetry_kind = -1;
   const int n1 = data.ngf_seg_count, m1 = data.ngf_patch_count;
   const long long seg_total = n1 + static_cast<long long>(n) * (data.seg_count - n1);
   const long long patch_total = m1 + static_cast<long long>(n) * (data.patch_count - m1);
