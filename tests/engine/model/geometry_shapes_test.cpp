@@ -60,7 +60,9 @@ TEST(WireGenerators, StraightWireSegmentsMeetExactlyAndEndAtTheCardEnd) {
     for (int i = 1; i <= c.ns; ++i) {
       EXPECT_NEAR(dist(end_point(i, 1), end_point(i, 2)), c.fractions[i - 1] * total, 1e-12)
           << "ratio " << c.ratio << " segment " << i;
-      if (i > 1) EXPECT_TRUE(same_bits(end_point(i, 1), end_point(i - 1, 2)));
+      if (i > 1) {
+        EXPECT_TRUE(same_bits(end_point(i, 1), end_point(i - 1, 2)));
+      }
       EXPECT_EQ(data.tag_number[i], 7);
     }
     EXPECT_TRUE(same_bits(end_point(1, 1), {0.1, 0.2, 0.3}));
@@ -95,7 +97,9 @@ TEST(WireGenerators, ArcEndsFollowTheAccumulatedAngle) {
       const double a1 = c.first * deg + (i - 1) * step, a2 = c.first * deg + i * step;
       expect_near(end_point(i, 1), {c.radius * std::cos(a1), 0, c.radius * std::sin(a1)}, 1e-12, "end 1");
       expect_near(end_point(i, 2), {c.radius * std::cos(a2), 0, c.radius * std::sin(a2)}, 1e-12, "end 2");
-      if (i > 1) EXPECT_TRUE(same_bits(end_point(i, 1), end_point(i - 1, 2)));
+      if (i > 1) {
+        EXPECT_TRUE(same_bits(end_point(i, 1), end_point(i - 1, 2)));
+      }
       EXPECT_EQ(data.seg_radius[i], 0.001);
     }
   }
@@ -149,7 +153,9 @@ TEST(WireGenerators, HelixPointsFollowTheClosedForm) {
       const double z1 = (i - 1) * height / c.ns;
       expect_near(end_point(i, 1), point(z1), 1e-12, "end 1");
       expect_near(end_point(i, 2), point(z1 + height / c.ns), 1e-12, "end 2");
-      if (i > 1) EXPECT_TRUE(same_bits(end_point(i, 1), end_point(i - 1, 2)));
+      if (i > 1) {
+        EXPECT_TRUE(same_bits(end_point(i, 1), end_point(i - 1, 2)));
+      }
     }
     EXPECT_NEAR(end_point(c.ns, 2).z, height, 1e-12);
   }
@@ -332,6 +338,11 @@ TEST(Transforms, ResultsMatchTheSameStructureBuiltDirectly) {
   // Two copies: each transforms the previous one.
   expect_same_shape("GW 1 1 0 0 0 1 0 0 .001/GM 1 2 0 0 0 0 0 1/GE",
                     "GW 1 1 0 0 0 1 0 0 .001/GW 2 1 0 0 1 1 0 1 .001/GW 3 1 0 0 2 1 0 2 .001/GE");
+  // Copies of patches, and copies of the wires from the first tag on only.
+  expect_same_shape("SP 0 0 1 0 0 90 0 1/GM 0 2 0 0 0 0 0 1/GE",
+                    "SP 0 0 1 0 0 90 0 1/SP 0 0 1 0 1 90 0 1/SP 0 0 1 0 2 90 0 1/GE");
+  expect_same_shape("GW 1 1 5 5 5 6 6 6 .001/GW 2 1 1 0 0 2 0 0 .001/GM 1 1 0 0 90 0 0 0 2/GE",
+                    "GW 1 1 5 5 5 6 6 6 .001/GW 2 1 1 0 0 2 0 0 .001/GW 3 1 0 1 0 0 2 0 .001/GE");
   // Only wires from the first tag on move; patches all move.
   expect_same_shape("GW 1 1 0 0 0 1 0 0 .001/GW 2 1 5 0 0 6 0 0 .001/SP 0 0 0 3 0 90 0 1/"
                     "GM 0 0 0 0 0 0 0 1 2/GE",
