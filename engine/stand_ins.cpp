@@ -6,7 +6,10 @@
 #include "blocks.h"
 #include "listing.h"
 #include "model/ngf_file.h"
+#include "listing.h"
+#include "units.h"
 #include "solver/coupling.h"
+#include "solver/ground_kernel.h"
 #include "solver/excitation.h"
 #include "solver/loads.h"
 #include "solver/matrix_fill.h"
@@ -52,3 +55,14 @@ void couple(const std::complex<double>*, double) {}
 void nfpat() {}
 
 void rdpat() {}
+
+// The Sommerfeld/Norton ground is not built yet: a run that asks for it
+// stops with one listing line.
+[[noreturn]] static void sommerfeld_stop() {
+  wlist(3, "(' SOMMERFELD/NORTON GROUND IS NOT BUILT YET - RUN STOPPED')");
+  error_stop();
+}
+
+void sflds(double, std::complex<double>*) { sommerfeld_stop(); }
+
+void rom2(double, double, std::complex<double>*, double) { sommerfeld_stop(); }
