@@ -106,7 +106,7 @@ void call_patch(int nx, int ny, const Point& c1, const Point& c2, const Point& c
 }
 
 void do_gw(Section& st, const Card& c) {
-  const int n = data.seg_count;
+  const long long n = data.seg_count;
   const int ns = c.i2;
   ++st.wire_number;
   wlist(listing_unit, "(1X,I5,3F11.5,1X,4F11.5,2X,I5,4X,I5,1X,I5,3X,I5)",
@@ -133,7 +133,7 @@ void do_gw(Section& st, const Card& c) {
 }
 
 void do_ga(Section& st, const Card& c) {
-  const int n = data.seg_count;
+  const long long n = data.seg_count;
   ++st.wire_number;
   wlist(listing_unit,
         "(1X,I5,2X,'ARC RADIUS =',F9.5,2X,'FROM',F8.3,' TO',F8.3,' DEGREES',11X,F11.5,2X,I5,4X,"
@@ -143,7 +143,7 @@ void do_ga(Section& st, const Card& c) {
 }
 
 void do_gh(Section& st, Card& c) {
-  const int n = data.seg_count;
+  const long long n = data.seg_count;
   ++st.wire_number;
   wlist(listing_unit,
         "(5X,'HELIX STRUCTURE-   AXIAL SPACING BETWEEN TURNS =',F8.3,' TOTAL AXIAL LENGTH "
