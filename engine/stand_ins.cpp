@@ -6,7 +6,10 @@
 #include "blocks.h"
 #include "listing.h"
 #include "model/ngf_file.h"
+#include "listing.h"
+#include "units.h"
 #include "solver/coupling.h"
+#include "solver/ground_kernel.h"
 #include "solver/excitation.h"
 #include "solver/loads.h"
 #include "solver/matrix_fill.h"
@@ -33,8 +36,6 @@ void load(const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
           const arr1<double, slot_limit>&, const arr1<double, slot_limit>&,
           const arr1<double, slot_limit>&) {}
 
-void cmset(int, std::complex<double>*, double, int) {}
-
 void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
            double, int) {}
 
@@ -42,16 +43,20 @@ void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
            std::complex<double>*, std::complex<double>*, int*, int*, int, int, int, int, int,
            int) {}
 
-// Slope sources need the field kernels, which are not built yet: the run
-// stops with a listing line that says so.
-void qdsrc(int, std::complex<double>, std::complex<double>*) {
-  wlist(3, "(' CURRENT SLOPE DISCONTINUITY SOURCES ARE NOT AVAILABLE YET')");
-  error_stop();
-}
-
 void couple(const std::complex<double>*, double) {}
 
 void nfpat() {}
+
+// The Sommerfeld/Norton ground is not built yet: a run that asks for it
+// stops with one listing line.
+[[noreturn]] static void sommerfeld_stop() {
+  wlist(3, "(' SOMMERFELD/NORTON GROUND IS NOT BUILT YET - RUN STOPPED')");
+  error_stop();
+}
+
+void sflds(double, std::complex<double>*) { sommerfeld_stop(); }
+
+void rom2(double, double, std::complex<double>*, double) { sommerfeld_stop(); }
 
 // The Norton ground wave is not built yet: a pattern near a lossy ground
 // stops with a listing line that says so.

@@ -10,6 +10,8 @@
 
 #include "blocks.h"
 #include "solver/basis.h"
+#include "solver/efield.h"
+#include "solver/hfield.h"
 
 namespace {
 
@@ -176,6 +178,61 @@ cplx slope_source_factor(int s, cplx v) {
                        segj.bf_cos_coef[j] * std::sin(two_pi * h);
   return cplx(0.0, -0.01666666667) * v /
          ((std::log(2.0 * h / data.seg_radius[s]) - 1.0) * shape * data.wavelength);
+}
+
+void qdsrc(int s, cplx v, cplx* e) {
+  const cplx c = slope_source_factor(s, v);
+  const int used = ++vsorc.slope_used_count;
+  vsorc.slope_used_voltage[used] = v;
+  vsorc.slope_used_seg[used] = s;
+  const int n = data.seg_count;
+  // The components are copied: the field kernels may use segj themselves.
+  const int count = segj.bf_count;
+  int comp_seg[max_bf_components];
+  double comp_const[max_bf_components], comp_sin[max_bf_components], comp_cos[max_bf_components];
+  for (int j = 1; j <= count; ++j) {
+    comp_seg[j - 1] = segj.bf_segment[j];
+    comp_const[j - 1] = segj.bf_const_coef[j];
+    comp_sin[j - 1] = segj.bf_sin_coef[j];
+    comp_cos[j - 1] = segj.bf_cos_coef[j];
+  }
+  for (int j = 0; j < count; ++j) {
+    const int m = comp_seg[j];
+    dataj.src_length = data.seg_length[m];
+    dataj.src_radius = data.seg_radius[m];
+    dataj.src_x = data.seg_x[m];
+    dataj.src_y = data.seg_y[m];
+    dataj.src_z = data.seg_z[m];
+    dataj.src_dir_x = data.seg_dir_x[m];
+    dataj.src_dir_y = data.seg_dir_y[m];
+    dataj.src_dir_z = angl.seg_dir_z[m];
+    if (dataj.extended_kernel != 0) kernel_end_codes(m);
+    for (int i = 1; i <= n; ++i) {
+      efld(data.seg_x[i], data.seg_y[i], data.seg_z[i], data.seg_radius[i], i - m);
+      const double dx = data.seg_dir_x[i], dy = data.seg_dir_y[i], dz = angl.seg_dir_z[i];
+      const cplx ek = dataj.field_const_x * dx + dataj.field_const_y * dy + dataj.field_const_z * dz;
+      const cplx es = dataj.field_sin_x * dx + dataj.field_sin_y * dy + dataj.field_sin_z * dz;
+      const cplx ec = dataj.field_cos_x * dx + dataj.field_cos_y * dy + dataj.field_cos_z * dz;
+      at(e, i) -= c * (comp_const[j] * ek + comp_sin[j] * es + comp_cos[j] * ec);
+    }
+    for (int k = 1; k <= data.patch_count; ++k) {
+      const int ps = patch_slot(k);
+      hsfld(patch_x(ps), patch_y(ps), patch_z(ps), 0.0);
+      const cplx hx = comp_const[j] * dataj.field_const_x + comp_sin[j] * dataj.field_sin_x +
+                      comp_cos[j] * dataj.field_cos_x;
+      const cplx hy = comp_const[j] * dataj.field_const_y + comp_sin[j] * dataj.field_sin_y +
+                      comp_cos[j] * dataj.field_cos_y;
+      const cplx hz = comp_const[j] * dataj.field_const_z + comp_sin[j] * dataj.field_sin_z +
+                      comp_cos[j] * dataj.field_cos_z;
+      const double sign = patch_sign(ps);
+      at(e, n + 2 * k - 1) +=
+          c * (hx * patch_t2_x(ps) + hy * patch_t2_y(ps) + hz * patch_t2_z(ps)) * sign;
+      at(e, n + 2 * k) +=
+          c * (hx * patch_t1_x(ps) + hy * patch_t1_y(ps) + hz * patch_t1_z(ps)) * sign;
+    }
+    if (zload.load_count > 0 || zload.ngf_load_count > 0)
+      at(e, m) += c * zload.load_impedance[m] * (comp_const[j] + comp_cos[j]);
+  }
 }
 
 void etmns(double p1, double p2, double p3, double p4, double p5, double p6, int type,

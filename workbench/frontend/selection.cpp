@@ -1,6 +1,8 @@
 // Function selection, run confirmation and the progress window's opening.
 #include "frontend/selection.h"
 
+#include <algorithm>
+
 #include "frontend/main_sequence.h"
 #include "platform/clock.h"
 
@@ -73,6 +75,35 @@ void SelectTestFunction(std::string& FunctionName) {
     InfoBox("Error in function number...");
   }
   FunctionName = FunctionKey(FunctionNumber);
+}
+
+// Five pages of seven entries and "8 - more"; the last page takes 1 or 2.
+void SelectFunctionTextMenu(std::string& FunctionName) {
+  const std::vector<std::string> first_page = {"ParrottF4", "SGO", "GP", "STEP", "SCHWEFEL_226",
+                                               "COLVILLE", "GRIEWANK"};
+  const char* const first_lines[] = {"1 - Parrott F4 (1-D)", "2 - SGO (2-D)", "3 - GP (2-D)",
+                                     "4 - Step (n-D)", "5 - Schwefel 2.26 (n-D)",
+                                     "6 - Colville (4-D)", "7 - RESERVED"};
+  const int pages = 5;
+  for (int page = 1; page <= pages; ++page) {
+    std::string prompt = "Which Function?";
+    std::vector<std::string> keys;
+    for (int k = 1; k <= 7; ++k) {
+      const int f = 7 * (page - 2) + k;
+      prompt += kCR;
+      prompt += page == 1 ? std::string(first_lines[k - 1]) : std::to_string(k) + " - F" + std::to_string(f);
+      keys.push_back(page == 1 ? first_page[static_cast<size_t>(k - 1)] : "F" + std::to_string(f));
+    }
+    prompt += kCR;
+    prompt += "8 - more";
+    const int last = page == pages ? 2 : 8;
+    Real v = ReadNumber(InputBox(prompt, "SELECT OBJECTIVE FUNCTION", "1"));
+    if (!(v >= 1 && v <= last)) v = 1;
+    for (int k = 1; k <= std::min(last, 7); ++k)
+      if (v == k) FunctionName = keys[static_cast<size_t>(k - 1)];
+    if (last == 8 && v == 8) FunctionName = "more";
+    if (FunctionName != "more") return;
+  }
 }
 
 // The fourteen summary lines joined by CR, and two CR at the end.

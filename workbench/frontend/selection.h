@@ -29,6 +29,10 @@ std::string FunctionKey(int16_t n);
 // "ParrottF4".
 void SelectTestFunction(std::string& FunctionName);
 
+// The older paged selection through input boxes (the program uses the
+// dialog): answers 1 to 7 pick a function of the page, 8 opens the next page.
+void SelectFunctionTextMenu(std::string& FunctionName);
+
 // The summary asked in the "CONFIRM RUN" box, lines separated by CR.
 std::string RunSummaryQuestion(const std::string& FunctionName, int16_t Nd, int32_t Nt, Real G,
                                Real DelT, Real Alpha, Real Beta, Real Frep,

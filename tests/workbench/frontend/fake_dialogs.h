@@ -11,6 +11,8 @@
 
 struct FakeDialogs {
   std::map<std::string, std::string> input_answers;  // title prefix -> answer
+  std::vector<std::string> input_queue;              // answered first, in order
+  size_t next_input = 0;
   std::vector<bool> question_answers;                 // in order, then No
   int option_answer = 121;
   std::vector<std::string> calls;                     // "KIND|title|text|default"
@@ -27,6 +29,7 @@ struct FakeDialogs {
     layer.input_box = [this](const std::string& prompt, const std::string& title,
                              const std::string& default_answer) {
       calls.push_back("INPUT|" + title + "|" + prompt + "|" + default_answer);
+      if (next_input < input_queue.size()) return input_queue[next_input++];
       for (const auto& [prefix, answer] : input_answers)
         if (title.rfind(prefix, 0) == 0) return answer;
       return default_answer;

@@ -69,6 +69,27 @@ TEST(ProbebenchRun, ReservedChoiceFallsBackAndARefusedRunWritesNoReport) {
   EXPECT_TRUE(std::filesystem::is_directory("out/pics"));
 }
 
+TEST(ProbebenchRun, ConsoleAtTheEndOfItsInputTakesEveryDefault) {
+  TempDir dir;
+  InstallEngine();
+  // Standard input is /dev/null: every dialog takes its default, questions No.
+  ASSERT_EQ(RunProbebench({"--transcript", "t", "--gnuplot", "/bin/true"}), 0);
+  const std::string t = ReadFile("t");
+  EXPECT_EQ(t.rfind("OPTION title=\"TELLURIX TEST FUNCTIONS\" text=\"\" default=\"ParrottF4\" "
+                    "answer=\"ParrottF4\" [default]\n"
+                    "INPUT title=\"Change # Dimensions (ParrottF4)\" text=\"# dimensions?\" default=\"1\" "
+                    "answer=\"1\" [default]\n",
+                    0),
+            0u)
+      << t;
+  EXPECT_NE(t.find("QUESTION title=\"CONFIRM RUN\""), std::string::npos);
+  EXPECT_EQ(t.find("Error in function number"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("ParrottF4.DAT"));
+  // Without a display the curve drawn before the confirmation goes to plots/.
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+    EXPECT_TRUE(std::filesystem::is_directory("plots"));
+}
+
 TEST(ProbebenchRun, StartChecksEndTheRunBeforeAnythingIsWritten) {
   struct Case {
     bool engine;
@@ -102,6 +123,20 @@ TEST(ProbebenchRun, AScriptThatNoLongerMatchesStopsWithStatus2) {
             std::string::npos)
       << t;
   EXPECT_FALSE(std::filesystem::exists("GP.DAT"));
+}
+
+TEST(ProbebenchRun, ProbeArraysThatCannotBeHeldEndTheRunWithStatus1) {
+  TempDir dir;
+  InstallEngine();
+  WriteFile("a.answers", "STEP\nChange # Dimensions (STEP) = 100\nChange # Steps (STEP) = 2000000000\n");
+  EXPECT_EQ(RunProbebench({"--answers", "a.answers", "--transcript", "t", "--gnuplot", "/bin/true"}), 1);
+  const std::string t = ReadFile("t");
+  EXPECT_NE(t.find("INFO title=\"\" text=\"Not enough memory for the probe arrays (Np=400, Nd=100, "
+                   "Nt=2000000000).  Run terminated.\" default=\"\" answer=\"OK\" [auto]\n"),
+            std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("CONFIRM RUN"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("STEP.DAT"));
 }
 
 TEST(ProbebenchRun, CommandLineErrorsGiveStatus2) {

@@ -129,3 +129,45 @@ TEST(OpenProgressWindow, PlacementAndFirstLine) {
     EXPECT_EQ(fake.calls, expected);
   }
 }
+
+TEST(SelectFunctionTextMenu, PagesAndAnswers) {
+  struct Case {
+    std::vector<std::string> answers;
+    const char* key;
+  };
+  const Case cases[] = {
+      {{"3"}, "GP"},
+      {{"7"}, "GRIEWANK"},
+      {{"0"}, "ParrottF4"},         // outside 1..8 counts as 1
+      {{"8", "7"}, "F7"},
+      {{"8", "8", "1"}, "F8"},
+      {{"8", "8", "8", "7"}, "F21"},
+      {{"8", "8", "8", "8", "2"}, "F23"},
+      {{"8", "8", "8", "8", "7"}, "F22"},  // the last page takes only 1 and 2
+      {{"8", "2.5", "4"}, "F11"},    // a fraction keeps "more": the next page opens
+      {{"2.5"}, "previous"},         // and on the first page keeps the caller's key
+  };
+  for (const Case& c : cases) {
+    FakeDialogs fake;
+    fake.input_queue = c.answers;
+    fake.Install();
+    std::string name = "previous";
+    SelectFunctionTextMenu(name);
+    EXPECT_EQ(name, c.key) << c.answers.size();
+    EXPECT_EQ(fake.calls.size(), c.answers.size());
+  }
+  FakeDialogs fake;
+  fake.input_queue = {"8", "9"};
+  fake.Install();
+  std::string name;
+  SelectFunctionTextMenu(name);
+  ASSERT_EQ(fake.calls.size(), 2u);
+  EXPECT_EQ(fake.calls[0],
+            "INPUT|SELECT OBJECTIVE FUNCTION|Which Function?\r1 - Parrott F4 (1-D)\r2 - SGO (2-D)\r"
+            "3 - GP (2-D)\r4 - Step (n-D)\r5 - Schwefel 2.26 (n-D)\r6 - Colville (4-D)\r7 - RESERVED\r"
+            "8 - more|1");
+  EXPECT_EQ(fake.calls[1],
+            "INPUT|SELECT OBJECTIVE FUNCTION|Which Function?\r1 - F1\r2 - F2\r3 - F3\r4 - F4\r5 - F5\r"
+            "6 - F6\r7 - F7\r8 - more|1");
+  EXPECT_EQ(name, "F1");
+}
