@@ -36,8 +36,6 @@ void load(const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
           const arr1<double, slot_limit>&, const arr1<double, slot_limit>&,
           const arr1<double, slot_limit>&) {}
 
-void cmset(int, std::complex<double>*, double, int) {}
-
 void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
            double, int) {}
 

@@ -69,6 +69,27 @@ TEST(ProbebenchRun, ReservedChoiceFallsBackAndARefusedRunWritesNoReport) {
   EXPECT_TRUE(std::filesystem::is_directory("out/pics"));
 }
 
+TEST(ProbebenchRun, ConsoleAtTheEndOfItsInputTakesEveryDefault) {
+  TempDir dir;
+  InstallEngine();
+  // Standard input is /dev/null: every dialog takes its default, questions No.
+  ASSERT_EQ(RunProbebench({"--transcript", "t", "--gnuplot", "/bin/true"}), 0);
+  const std::string t = ReadFile("t");
+  EXPECT_EQ(t.rfind("OPTION title=\"TELLURIX TEST FUNCTIONS\" text=\"\" default=\"ParrottF4\" "
+                    "answer=\"ParrottF4\" [default]\n"
+                    "INPUT title=\"Change # Dimensions (ParrottF4)\" text=\"# dimensions?\" default=\"1\" "
+                    "answer=\"1\" [default]\n",
+                    0),
+            0u)
+      << t;
+  EXPECT_NE(t.find("QUESTION title=\"CONFIRM RUN\""), std::string::npos);
+  EXPECT_EQ(t.find("Error in function number"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("ParrottF4.DAT"));
+  // Without a display the curve drawn before the confirmation goes to plots/.
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+    EXPECT_TRUE(std::filesystem::is_directory("plots"));
+}
+
 TEST(ProbebenchRun, StartChecksEndTheRunBeforeAnythingIsWritten) {
   struct Case {
     bool engine;
