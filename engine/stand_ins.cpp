@@ -36,8 +36,6 @@ void load(const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
           const arr1<double, slot_limit>&, const arr1<double, slot_limit>&,
           const arr1<double, slot_limit>&) {}
 
-void cmset(int, std::complex<double>*, double, int) {}
-
 void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
            double, int) {}
 
@@ -45,16 +43,9 @@ void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
            std::complex<double>*, std::complex<double>*, int*, int*, int, int, int, int, int,
            int) {}
 
-void etmns(double, double, double, double, double, double, int, std::complex<double>*) {}
-
-void netwk(std::complex<double>*, std::complex<double>*, std::complex<double>*,
-           std::complex<double>*, int*, std::complex<double>*) {}
-
 void couple(const std::complex<double>*, double) {}
 
 void nfpat() {}
-
-void rdpat() {}
 
 // The Sommerfeld/Norton ground is not built yet: a run that asks for it
 // stops with one listing line.
@@ -66,3 +57,11 @@ void rdpat() {}
 void sflds(double, std::complex<double>*) { sommerfeld_stop(); }
 
 void rom2(double, double, std::complex<double>*, double) { sommerfeld_stop(); }
+
+// The Norton ground wave is not built yet: a pattern near a lossy ground
+// stops with a listing line that says so.
+void gwave(std::complex<double>&, std::complex<double>&, std::complex<double>&,
+           std::complex<double>&, std::complex<double>&) {
+  wlist(3, "(' GROUND WAVE FIELDS NEAR A FINITE GROUND ARE NOT AVAILABLE YET')");
+  error_stop();
+}
