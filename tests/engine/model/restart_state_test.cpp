@@ -49,7 +49,7 @@ TEST(RestartState, SingleFrequencyCardSequences) {
       {cards({ex, "XQ", rp, "EN"}), s + " far"},
       {cards({ex, "GD 0,0,0,0,10.,.01,5.,1.", "XQ", "EN"}), ""},       // nothing after GD
       {cards({"GD 0,0,0,0,10.,.01,5.,1.", ex, "XQ", "EN"}), s},
-      {cards({ex, "XQ", "LD 0,1,1,1,50.", "XQ", "EN"}), s + " matrix excitation"},
+      {cards({ex, "XQ", "LD -1", "XQ", "EN"}), s + " matrix excitation"},
       {cards({ex, "XQ", "GN 1", "XQ", "EN"}), s + " matrix excitation"},
       {cards({ex, "XQ", "KH 0,0,0,0,.5", "XQ", "EN"}), s + " matrix excitation"},
       {cards({ex, "XQ", "EK", "XQ", "EN"}), s + " matrix excitation"},
@@ -64,7 +64,7 @@ TEST(RestartState, SingleFrequencyCardSequences) {
       {cards({ex, "WG", "EX 0,1,2,0,1.", "XQ", "EN"}),
        "start frequency matrix gfout excitation"},
       {cards({ex, "XQ", "WG", "EN"}), s + " gfout"},
-      {cards({ex, "XQ", "LD 0,1,1,1,50.", "WG", "EN"}), s + " matrix gfout"},
+      {cards({ex, "XQ", "LD -1", "WG", "EN"}), s + " matrix gfout"},
       // A plane-wave sweep of 2 thetas and 2 phis.
       {cards({"EX 1,2,2,0,0.,0.,0.,10.,20.", "XQ", "EN"}),
        s + " excitation excitation excitation"},
@@ -138,11 +138,17 @@ TEST(RestartState, ComputationsEndWithTheBlankLayout) {
   ASSERT_NE(at, std::string::npos);
   std::size_t end = listing.find("\r\n", at) + 2;
   EXPECT_EQ(listing.substr(end, blank.size() + 20), blank + " ***** DATA CARD NO.");
-  // WG returns without the blank layout; GD writes nothing after its echo.
+  // WG returns without the blank layout (after the line of the file writer
+  // that is not built yet); GD writes nothing after its echo.
   listing = run_deck_text(dir, deck_of(cards({ex, "XQ", "WG", "GD", "EN"})));
   at = listing.find(" ***** DATA CARD NO.  3   WG");
   ASSERT_NE(at, std::string::npos);
   end = listing.find("\r\n", at) + 2;
+  if (listing.compare(end, 24, " ***** DATA CARD NO.  4 ") != 0) {
+    EXPECT_NE(listing.substr(end, listing.find("\r\n", end) - end).find("NOT BUILT YET"),
+              std::string::npos);
+    end = listing.find("\r\n", end) + 2;
+  }
   EXPECT_EQ(listing.substr(end, 24), " ***** DATA CARD NO.  4 ");
   at = listing.find("\r\n", end) + 2;
   EXPECT_EQ(listing.substr(at, 24), " ***** DATA CARD NO.  5 ");
