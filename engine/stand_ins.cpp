@@ -7,7 +7,10 @@
 #include "blocks.h"
 #include "listing.h"
 #include "model/ngf_file.h"
+#include "listing.h"
+#include "units.h"
 #include "solver/coupling.h"
+#include "solver/ground_kernel.h"
 #include "solver/excitation.h"
 #include "solver/loads.h"
 #include "solver/matrix_fill.h"
@@ -53,8 +56,6 @@ void load(const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
   not_built_stop("IMPEDANCE LOADING");
 }
 
-void cmset(int, std::complex<double>*, double, int) {}
-
 void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
            double, int) {
   not_built_stop("MATRIX FILL OF NEW WIRES WITH A N.G.F.");
@@ -76,3 +77,14 @@ void couple(const std::complex<double>*, double) { not_built("COUPLING CALCULATI
 void nfpat() { not_built("NEAR FIELD CALCULATION (NE, NH)"); }
 
 void rdpat() {}
+
+// The Sommerfeld/Norton ground is not built yet: a run that asks for it
+// stops with one listing line.
+[[noreturn]] static void sommerfeld_stop() {
+  wlist(3, "(' SOMMERFELD/NORTON GROUND IS NOT BUILT YET - RUN STOPPED')");
+  error_stop();
+}
+
+void sflds(double, std::complex<double>*) { sommerfeld_stop(); }
+
+void rom2(double, double, std::complex<double>*, double) { sommerfeld_stop(); }

@@ -18,10 +18,12 @@ constexpr double horizontal_normal = 1E-6;            // |horizontal part of n| 
 constexpr double coplanar_cosine = 0.9998000264167786;  // 0.9998 as a single-precision constant
 constexpr double lifted_height = 10000.0;              // z given to a split file patch
 
+// A point or vector.
 struct Vec {
   double x, y, z;
 };
 
+// Vector arithmetic of the corner computations.
 Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec operator*(double f, Vec a) { return {f * a.x, f * a.y, f * a.z}; }
@@ -30,7 +32,7 @@ double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double norm(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 Vec scaled_down(Vec a, double d) { return {a.x / d, a.y / d, a.z / d}; }
 
-// One patch as stored in a slot.
+// A patch record with the vector members used here.
 struct PatchData {
   Vec centre;
   double area;
@@ -38,7 +40,28 @@ struct PatchData {
   double sign;
 };
 
+// Patch k with vector members.
 PatchData read_patch(int k) {
+  const PatchRecord r = get_patch(k);
+  return {{r.centre[0], r.centre[1], r.centre[2]},
+          r.area,
+          {r.t1[0], r.t1[1], r.t1[2]},
+          {r.t2[0], r.t2[1], r.t2[2]},
+          r.sign};
+}
+
+// Stores patch k from vector members.
+void write_patch(int k, const PatchData& p) {
+  put_patch(k, {{p.centre.x, p.centre.y, p.centre.z},
+                p.area,
+                {p.t1.x, p.t1.y, p.t1.z},
+                {p.t2.x, p.t2.y, p.t2.z},
+                p.sign});
+}
+
+}  // namespace
+
+PatchRecord get_patch(int k) {
   const int s = patch_slot(k);
   return {{patch_x(s), patch_y(s), patch_z(s)},
           patch_area(s),
@@ -47,22 +70,20 @@ PatchData read_patch(int k) {
           patch_sign(s)};
 }
 
-void write_patch(int k, const PatchData& p) {
+void put_patch(int k, const PatchRecord& p) {
   const int s = patch_slot(k);
-  patch_x(s) = p.centre.x;
-  patch_y(s) = p.centre.y;
-  patch_z(s) = p.centre.z;
+  patch_x(s) = p.centre[0];
+  patch_y(s) = p.centre[1];
+  patch_z(s) = p.centre[2];
   patch_area(s) = p.area;
-  patch_t1_x(s) = p.t1.x;
-  patch_t1_y(s) = p.t1.y;
-  patch_t1_z(s) = p.t1.z;
-  set_patch_t2_x(s, p.t2.x);
-  set_patch_t2_y(s, p.t2.y);
-  set_patch_t2_z(s, p.t2.z);
+  patch_t1_x(s) = p.t1[0];
+  patch_t1_y(s) = p.t1[1];
+  patch_t1_z(s) = p.t1[2];
+  set_patch_t2_x(s, p.t2[0]);
+  set_patch_t2_y(s, p.t2[1]);
+  set_patch_t2_z(s, p.t2[2]);
   patch_sign(s) = p.sign;
 }
-
-}  // namespace
 
 void patch(int nx, int ny, double x1, double y1, double z1, double x2, double y2, double z2,
            double x3, double y3, double z3, double x4, double y4, double z4) {

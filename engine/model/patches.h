@@ -2,6 +2,20 @@
 // of a patch into four where a wire end joins its centre.
 #pragma once
 
+// One patch as its slot holds it.
+struct PatchRecord {
+  double centre[3];
+  double area;
+  double t1[3];  // first unit tangent
+  double t2[3];  // second unit tangent
+  double sign;   // orientation sign
+};
+
+// The patch numbered k (slot patch_slot(k)).
+PatchRecord get_patch(int k);
+// Stores the patch numbered k.
+void put_patch(int k, const PatchRecord& p);
+
 // Appends patches. nx <= 0: one patch of mode ny (1 arbitrary: centre
 // (x1,y1,z1), normal elevation x2 and azimuth y2 in radians, area z2;
 // 2 rectangle, 3 triangle, 4 quadrilateral from the corners c1..c4; a mode

@@ -8,6 +8,7 @@
 #include "blocks.h"
 #include "listing.h"
 #include "model/geometry.h"
+#include "model/patches.h"
 #include "model/segment_lookup.h"
 #include "units.h"
 
@@ -29,6 +30,7 @@ struct Wire {
   int tag;
 };
 
+// The wire slot i.
 Wire read_wire(int i) {
   return {{data.seg_x[i], data.seg_y[i], data.seg_z[i], data.seg_length[i], data.seg_dir_x[i],
            data.seg_dir_y[i]},
@@ -36,6 +38,7 @@ Wire read_wire(int i) {
           data.tag_number[i]};
 }
 
+// Stores wire slot i.
 void write_wire(int i, const Wire& w) {
   data.seg_x[i] = w.e[0];
   data.seg_y[i] = w.e[1];
@@ -47,39 +50,6 @@ void write_wire(int i, const Wire& w) {
   data.tag_number[i] = w.tag;
 }
 
-// Patch as stored in a slot: centre, area, t1, t2, sign.
-struct Patch {
-  double c[3];
-  double area;
-  double t1[3];
-  double t2[3];
-  double sign;
-};
-
-Patch read_patch(int k) {
-  const int s = patch_slot(k);
-  return {{patch_x(s), patch_y(s), patch_z(s)},
-          patch_area(s),
-          {patch_t1_x(s), patch_t1_y(s), patch_t1_z(s)},
-          {patch_t2_x(s), patch_t2_y(s), patch_t2_z(s)},
-          patch_sign(s)};
-}
-
-void write_patch(int k, const Patch& p) {
-  const int s = patch_slot(k);
-  patch_x(s) = p.c[0];
-  patch_y(s) = p.c[1];
-  patch_z(s) = p.c[2];
-  patch_area(s) = p.area;
-  patch_t1_x(s) = p.t1[0];
-  patch_t1_y(s) = p.t1[1];
-  patch_t1_z(s) = p.t1[2];
-  set_patch_t2_x(s, p.t2[0]);
-  set_patch_t2_y(s, p.t2[1]);
-  set_patch_t2_z(s, p.t2[2]);
-  patch_sign(s) = p.sign;
-}
-
 // Rotates (x, y) by the angle of cosine c and sine s about Z.
 void rotate_z(double& x, double& y, double c, double s) {
   const double xr = x * c - y * s;
@@ -88,9 +58,10 @@ void rotate_z(double& x, double& y, double c, double s) {
 }
 
 // Copies the new segments and patches round the Z axis to n cells in all.
+// Fewer than one copy adds nothing and records no symmetry.
 void rotate_copies(int n, int tag_increment) {
-  data.symmetry_kind = -1;
   if (n < 1) return;
+  data.symmetry_kind = -1;
   const int n1 = data.ngf_seg_count, m1 = data.ngf_patch_count;
   const long long seg_total = n1 + static_cast<long long>(n) * (data.seg_count - n1);
   const long long patch_total = m1 + static_cast<long long>(n) * (data.patch_count - m1);
@@ -107,11 +78,11 @@ void rotate_copies(int n, int tag_increment) {
   }
   const int patch_cell = data.patch_count - m1;
   for (int c = data.patch_count + 1; c <= patch_total; ++c) {
-    Patch p = read_patch(c - patch_cell);
-    rotate_z(p.c[0], p.c[1], ca, sa);
+    PatchRecord p = get_patch(c - patch_cell);
+    rotate_z(p.centre[0], p.centre[1], ca, sa);
     rotate_z(p.t1[0], p.t1[1], ca, sa);
     rotate_z(p.t2[0], p.t2[1], ca, sa);
-    write_patch(c, p);
+    put_patch(c, p);
   }
   data.seg_count = static_cast<int>(seg_total);
   data.patch_count = static_cast<int>(patch_total);
@@ -137,16 +108,16 @@ void reflect_in_plane(int axis, int tag_increment) {
   }
   data.seg_count = 2 * n - n1;
   for (int k = data.first_new_patch; k <= m; ++k) {
-    Patch p = read_patch(k);
-    if (std::fabs(p.c[axis]) <= patch_in_plane) {
+    PatchRecord p = get_patch(k);
+    if (std::fabs(p.centre[axis]) <= patch_in_plane) {
       wlist(3, "(' GEOMETRY DATA ERROR--PATCH',I4,' LIES IN PLANE OF SYMMETRY')", {k});
       error_stop();
     }
-    p.c[axis] = -p.c[axis];
+    p.centre[axis] = -p.centre[axis];
     p.t1[axis] = -p.t1[axis];
     p.t2[axis] = -p.t2[axis];
     p.sign = -p.sign;
-    write_patch(k + (m - m1), p);
+    put_patch(k + (m - m1), p);
   }
   data.patch_count = 2 * m - m1;
 }
@@ -222,11 +193,11 @@ void move(double rx, double ry, double rz, double dx, double dy, double dz, int 
     const long long patch_from = k == 1 ? data.first_new_patch : m + 1 + (k - 2) * patch_run;
     const long long patch_to = copies == 0 ? data.first_new_patch : m + 1 + (k - 1) * patch_run;
     for (long long j = 0; j < patch_run; ++j) {
-      Patch p = read_patch(static_cast<int>(patch_from + j));
-      transform(p.c, true);
+      PatchRecord p = get_patch(static_cast<int>(patch_from + j));
+      transform(p.centre, true);
       transform(p.t1, false);
       transform(p.t2, false);
-      write_patch(static_cast<int>(patch_to + j), p);
+      put_patch(static_cast<int>(patch_to + j), p);
     }
   }
   data.seg_count = static_cast<int>(n + added * seg_run);

@@ -1,2 +1,4 @@
-// Program entry of the workbench.
-int main() { return 0; }
+// Program entry of the workbench: the command line, then the main sequence.
+#include "frontend/command_line.h"
+
+int main(int argc, char** argv) { return ProbebenchMain(argc, argv); }

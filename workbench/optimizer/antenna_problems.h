@@ -1,10 +1,12 @@
 // The five antenna objectives, whose fitness is the power gain the engine
-// computes for a wire antenna built from the probe's coordinates, and the
-// noise switch of the second problem.
+// computes for a wire antenna built from the probe's coordinates, the noise
+// switch of the second problem, and the pieces every evaluation is made of:
+// the deck cards, the engine run and the gain read back from the listing.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "numbers/arrays.h"
 #include "numbers/numbers.h"
@@ -12,6 +14,10 @@
 // Noise switch of the second antenna problem: "YES" adds a normal deviate to
 // its fitness; the function set-up sets it to "NO".
 extern std::string AddNoise;
+
+// Set once the engine could not be started and its warning was shown; the
+// warning shows once per workbench start.
+extern bool EngineStartWarned;
 
 // Gain of a centre-fed straight dipole (length x1, direction theta = x2).
 Real Pbm1Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j);
@@ -23,3 +29,17 @@ Real Pbm3Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j);
 Real Pbm4Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j);
 // Gain of Nd + 1 collinear half-wave dipoles with centre spacings x1 .. xNd.
 Real Pbm5Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j);
+
+// The cards of antenna problem n (1 to 5) for probe p at step j, in deck
+// order, without line ends; the run-ID card carries the clock's date and time.
+std::vector<std::string> AntennaDeckCards(int n, Array3<Real>& R, int16_t& Nd, int16_t& p,
+                                          int32_t& j);
+
+// The total-gain text of the first pattern row of a listing: columns 37 to 44
+// of the line after the first line holding "DEGREES  DEGREES", blanks removed;
+// empty when the file cannot be read, has no such header or the row is shorter.
+std::string ListingGainText(const std::string& listing_name);
+
+// Fitness read from a listing: 10^(g/10) for the gain text's number g (so 1
+// when there is no gain text).
+Real ListingFitness(const std::string& listing_name);

@@ -57,8 +57,10 @@ bool ProgramExists(const std::string& name) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
 }
 
-// posix_spawn of the mapped path with the argument vector.
-int StartProgram(const std::string& name, const std::vector<std::string>& args, bool wait) {
+// posix_spawn of the mapped path with the argument vector; standard error
+// goes to /dev/null when hidden, else it stays the workbench's.
+static int SpawnChild(const std::string& name, const std::vector<std::string>& args, bool wait,
+                      bool hidden) {
   ReapFinishedChildren();
   const std::string path = ProgramPath(name);
   std::vector<std::string> words;
@@ -71,6 +73,7 @@ int StartProgram(const std::string& name, const std::vector<std::string>& args, 
   SpawnActions fa;
   posix_spawn_file_actions_addopen(&fa.actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&fa.actions, 1, "/dev/null", O_WRONLY, 0);
+  if (hidden) posix_spawn_file_actions_addopen(&fa.actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclosefrom_np(&fa.actions, 3);
 
   pid_t pid = 0;
@@ -84,6 +87,14 @@ int StartProgram(const std::string& name, const std::vector<std::string>& args, 
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
+}
+
+int StartProgram(const std::string& name, const std::vector<std::string>& args, bool wait) {
+  return SpawnChild(name, args, wait, false);
+}
+
+int StartHiddenProgram(const std::string& name, const std::vector<std::string>& args) {
+  return SpawnChild(name, args, true, true);
 }
 
 // Splits at blanks and starts the first word with the others as arguments.

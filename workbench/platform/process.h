@@ -30,6 +30,11 @@ bool ProgramExists(const std::string& name);
 // Returns -1 when the program could not be started.
 int StartProgram(const std::string& name, const std::vector<std::string>& args, bool wait);
 
+// Starts the program hidden and waits for its end: standard input, output and
+// error are /dev/null and no other open file is passed on. Returns as
+// StartProgram with wait (-1 when it could not be started).
+int StartHiddenProgram(const std::string& name, const std::vector<std::string>& args);
+
 // The same for a command line of words separated by blanks: the first word
 // is the program name, the others its arguments (no quoting, no shell).
 int StartCommandLine(const std::string& command_line, bool wait);

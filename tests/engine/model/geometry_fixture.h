@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "blocks.h"
+#include "model/connect.h"
 #include "model/geometry.h"
 #include "units.h"
 

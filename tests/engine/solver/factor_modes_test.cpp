@@ -9,6 +9,8 @@
 #include "solver_fixture.h"
 
 using solver_test::cplx;
+
+class FactorModes : public solver_test::PlanBlocks {};
 using solver_test::random_values;
 
 namespace {
@@ -85,7 +87,7 @@ SymmetricSystem make_system(const Shape& s, unsigned seed) {
 
 }  // namespace
 
-TEST(FactorModes, SymmetricSystemsMatchTheFullSolution) {
+TEST_F(FactorModes, SymmetricSystemsMatchTheFullSolution) {
   const Shape shapes[] = {
       {-1, 4, 3, 2},  // rotation, wires and patches
       {-1, 3, 2, 0},  // rotation, wires only
@@ -128,7 +130,7 @@ TEST(FactorModes, SymmetricSystemsMatchTheFullSolution) {
   }
 }
 
-TEST(FactorModes, NoUnknownsDoNothing) {
+TEST_F(FactorModes, NoUnknownsDoNothing) {
   fblock(0, 0, static_cast<long long>(slot_limit) * slot_limit, 0, 0);
   ASSERT_EQ(matpar.matrix_case, 1);
   cplx a[1] = {cplx(5, 5)};

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "blocks.h"
 #include "units.h"
 
 namespace solver_test {
@@ -44,6 +45,24 @@ class ListingCapture {
 
  private:
   std::string path_;
+};
+
+// Keeps the storage plan and the symmetry transform of the process as they
+// were before a test that plans its own.
+class PlanBlocks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_plan_ = matpar;
+    saved_transform_ = smat;
+  }
+  void TearDown() override {
+    matpar = saved_plan_;
+    smat = saved_transform_;
+  }
+
+ private:
+  matpar_block saved_plan_{};
+  smat_block saved_transform_{};
 };
 
 // Entries uniform in the unit square around 0.

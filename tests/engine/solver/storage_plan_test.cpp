@@ -10,6 +10,8 @@
 #include "solver_fixture.h"
 
 using solver_test::cplx;
+
+class StoragePlan : public solver_test::PlanBlocks {};
 using solver_test::ListingCapture;
 
 namespace {
@@ -24,7 +26,7 @@ void clear_plan() {
 
 }  // namespace
 
-TEST(StoragePlan, InCorePlansPrintNothing) {
+TEST_F(StoragePlan, InCorePlansPrintNothing) {
   struct Case {
     int nrow, ncol;
     long long storage, reserve;
@@ -57,7 +59,7 @@ TEST(StoragePlan, InCorePlansPrintNothing) {
   }
 }
 
-TEST(StoragePlan, PlaneTransformsAreSignMatrices) {
+TEST_F(StoragePlan, PlaneTransformsAreSignMatrices) {
   clear_plan();
   fblock(5, 10, 3600, 0, 2);
   EXPECT_EQ(smat.sym_transform(1, 1), cplx(1, 0));
@@ -78,7 +80,7 @@ TEST(StoragePlan, PlaneTransformsAreSignMatrices) {
     }
 }
 
-TEST(StoragePlan, RotationalTransformIsThePhaseTable) {
+TEST_F(StoragePlan, RotationalTransformIsThePhaseTable) {
   clear_plan();
   fblock(3, 12, 3600, 0, -1);
   const cplx j(0, 1);
@@ -96,7 +98,7 @@ TEST(StoragePlan, RotationalTransformIsThePhaseTable) {
   EXPECT_LT(std::abs(smat.sym_transform(16, 16) - cplx(std::cos(phase), std::sin(phase))), 1e-15);
 }
 
-TEST(StoragePlan, FileStoragePlansPrintTheirLinesAndStop) {
+TEST_F(StoragePlan, FileStoragePlansPrintTheirLinesAndStop) {
   struct Case {
     int nrow, ncol;
     long long storage, reserve;
@@ -140,7 +142,7 @@ TEST(StoragePlan, FileStoragePlansPrintTheirLinesAndStop) {
   }
 }
 
-TEST(StoragePlan, ErrorsWriteTheirLineAndStop) {
+TEST_F(StoragePlan, ErrorsWriteTheirLineAndStop) {
   struct Case {
     int nrow, ncol;
     long long storage, reserve;

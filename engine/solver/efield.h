@@ -1,0 +1,65 @@
+// Electric field of one wire segment carrying the constant, sin(ks) and
+// cos(ks) current terms: the thin-wire and extended thin-wire kernels, the
+// current-element approximation at a distance, the ground image terms, the
+// adaptive Romberg integration of the constant term and its convergence
+// test. Lengths in wavelengths; the source is in dataj, the nine fields
+// come back in dataj.
+#pragma once
+
+#include <complex>
+
+// Wave number 2 pi per wavelength, as the field kernels take it.
+constexpr double kernel_k = 6.283185308;
+
+// Field at (x, y, z) of the source segment in dataj; a is the radius of the
+// observation segment (0 for a field point), nd is 0 exactly when the point
+// lies on the source segment itself.
+void efld(double x, double y, double z, double a, int nd);
+
+// Thin-wire kernel of a filament of length s on the axis, at axial position
+// z and radial distance rho from its centre: axial and radial field of the
+// sine, cosine and constant terms.
+void eksc(double s, double z, double rho, double k, int nd, std::complex<double>& ezs,
+          std::complex<double>& ers, std::complex<double>& ezc, std::complex<double>& erc,
+          std::complex<double>& ezk, std::complex<double>& erk);
+
+// Extended thin-wire kernel of a source of radius b, with end codes c1 and
+// c2 (2 takes the thin-wire terms at that end).
+void ekscx(double b, double s, double z, double rho, double k, int nd, int c1, int c2,
+           std::complex<double>& ezs, std::complex<double>& ers, std::complex<double>& ezc,
+           std::complex<double>& erc, std::complex<double>& ezk, std::complex<double>& erk);
+
+// Free-space Green's function g and its radial factor gp at axial offset zz
+// and radial distance rho.
+void gx(double zz, double rho, double k, std::complex<double>& g, std::complex<double>& gp);
+
+// End terms of the extended kernel at axial offset zz, radius rho, second
+// radius a (a2 = a squared); inside = 1 when the point lies within the
+// source radius.
+void gxx(double zz, double rho, double a, double a2, double k, int inside,
+         std::complex<double>& ga, std::complex<double>& gad, std::complex<double>& gr,
+         std::complex<double>& grd, std::complex<double>& gk, std::complex<double>& gkz);
+
+// Integral of gf from z1 to z2 (k times length), as cosine part sr and sine
+// part si; for nd = 0 the self term, integrated over the first half and
+// doubled with the 1/r part in closed form.
+void intx(double z1, double z2, double rhok, int nd, double& sr, double& si);
+
+// Integrand of the constant term at t: cosine part fc and sine part fs.
+void gf(double t, double& fc, double& fs);
+
+// Relative differences dr and di of two complex estimates ar + j ai and
+// br + j bi, the denominator floored at fmin.
+void test(double ar, double br, double& dr, double ai, double bi, double& di, double fmin);
+
+// Sets the extended-kernel end codes of source segment j in dataj: 1 a free
+// end, 0 where the extended kernel continues into a collinear partner of the
+// same radius (or a vertical segment on the ground), 2 elsewhere (junctions
+// of three or more ends, bends, radius steps, patch joints).
+void kernel_end_codes(int j);
+
+// One adaptive Romberg integration of the complex integrand f from z1 to
+// ze, the scheme of intx: interval halving from whole steps, acceptance at
+// a relative difference of 1e-4, at most 65536 steps per length (a warning
+// line on the listing beyond), and step doubling after four easy steps.
+std::complex<double> romberg(double z1, double ze, std::complex<double> (*f)(double));

@@ -1,0 +1,295 @@
+// Antenna objectives without the real engine: the five decks card by card
+// against golden files (clock fixed), the gain read back from listings, and
+// one evaluation loop through a stand-in engine (deck written before the
+// start, the old listing removed, the start failure warned once, the child
+// hidden with no inherited descriptors).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "optimizer/antenna_problems.h"
+#include "optimizer/constants.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
+
+namespace {
+
+// Fills every slot of the probe array but the evaluated one.
+const Real kElsewhere = 777.25L;
+
+// The whole content of a file ("" when it cannot be read).
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Lines of a CR LF text; a bare LF or a missing last line end fails the test.
+std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "last line without CR LF";
+    if (end == std::string::npos) break;
+    const std::string line = text.substr(start, end - start);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "bare line end in " << line;
+    lines.push_back(line);
+    start = end + 2;
+  }
+  return lines;
+}
+
+// A probe array with the coordinates x at probe p, step j (others elsewhere).
+Array3<Real> ProbeArray(const std::vector<Real>& x, int16_t p, int32_t j) {
+  Array3<Real> R;
+  R.Resize(1, 5, 1, int(x.size()), 0, j + 2);
+  for (Real& v : R.v) v = kElsewhere;
+  for (int i = 1; i <= int(x.size()); ++i) R(p, i, j) = x[size_t(i - 1)];
+  return R;
+}
+
+// Runs the test inside a fresh empty directory with the clock fixed.
+class AntennaDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitMathConstants();
+    InitFieldConstants();
+    InitUnitConstants();
+    setenv("PROBEBENCH_FIXED_TIME", "12-19-2026 15:40:07.250", 1);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    saved_cwd_ = cwd;
+    std::string pattern = ::testing::TempDir() + "antenna_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    EngineStartWarned = false;
+    AddNoise = "NO";
+  }
+  void TearDown() override {
+    SetDialogLayer(DialogLayer{});
+    unsetenv("PROBEBENCH_FIXED_TIME");
+    ASSERT_EQ(chdir(saved_cwd_.c_str()), 0);
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  // Installs a stand-in engine: a shell script "VRX1500" with this body.
+  void FakeEngine(const std::string& body) {
+    WriteFile("VRX1500", "#!/bin/sh\n" + body + "\n");
+    ASSERT_EQ(chmod("VRX1500", 0755), 0);
+  }
+  std::string saved_cwd_, dir_;
+};
+
+struct DeckCase {
+  int problem;
+  std::vector<Real> x;
+  int16_t p;
+  int32_t j;
+  const char* golden;
+};
+
+TEST_F(AntennaDir, DecksMatchTheGoldenFilesCardByCard) {
+  const std::vector<DeckCase> cases = {
+      {1, {1, 0}, 1, 0, "pbm1_full_wave_axis.zor"},
+      {1, {0.5L, PiOver2}, 3, 17, "pbm1_half_wave_broadside.zor"},
+      {1, {2, 0.3L}, 2, 100, "pbm1_two_waves.zor"},
+      {2, {10, PiOver2}, 1, 0, "pbm2_spacing_10.zor"},
+      {3, {0.125L, Pi / 4}, 4, 2, "pbm3_phase_eighth.zor"},
+      {4, {1, PiOver2}, 1, 0, "pbm4_straight_arms.zor"},
+      {4, {0.75L, Pi / 6}, 2, 5, "pbm4_arms_at_30_degrees.zor"},
+      {5, {1, 1, 1, 1, 1}, 1, 0, "pbm5_unit_spacings.zor"},
+      {5, {0.5L, 0.75L, 1, 1.25L, 1.5L}, 1, 0, "pbm5_growing_spacings.zor"},
+  };
+  for (const DeckCase& c : cases) {
+    SCOPED_TRACE(c.golden);
+    Array3<Real> R = ProbeArray(c.x, c.p, c.j);
+    int16_t Nd = int16_t(c.x.size());
+    int16_t p = c.p;
+    int32_t j = c.j;
+    const std::vector<std::string> golden =
+        CrLfLines(ReadFile(std::string(TEST_DATA_DIR) + "/workbench/antenna/" + c.golden));
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(AntennaDeckCards(c.problem, R, Nd, p, j), golden);
+  }
+}
+
+TEST_F(AntennaDir, DeckCardsFollowTheEdgeRules) {
+  struct Case {
+    int problem;
+    std::vector<Real> x;
+    size_t card;  // 0-based
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      // INT(100 L) is a floor in extended precision: 100 * 0.57 lies below 57.
+      {1, {0.57L, 0}, 5, "GW 1,57,0.,0.,-.285,0.,0.,.285,0.00001"},
+      {1, {0.57L, 0}, 7, "EX 0,1,29,0,1.,0."},
+      // Angle rounded to two decimals, ties to even, with the point rule.
+      {1, {1, 0.5L}, 9, "RP 0,1,1,1001,28.65,0.,0.,0.,1000."},
+      // Spacing positions are neither rounded nor given a point.
+      {2, {5.5L, 0}, 5, "GW 1,49,-24.75,0.,-0.25,-24.75,0.,0.25,0.00001"},
+      {2, {5.5L, 0}, 14, "GW 10,49,24.75,0.,-0.25,24.75,0.,0.25,0.00001"},
+      // Element 1 always has the phase -1; a whole spacing in x1 repeats it.
+      {3, {1, 0}, 14, "EX 0,1,25,0,.540302,-.841471"},
+      {3, {1, 0}, 21, "EX 0,8,25,0,.540302,-.841471"},
+      // Arms of a half-wave bent dipole lying flat: no z rise beyond the gap.
+      {4, {0.25L, 0}, 6, "GW 2,25,0.,0.,.01,.24,0.,.01,0.00001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Array3<Real> R = ProbeArray(c.x, 1, 0);
+    int16_t Nd = int16_t(c.x.size());
+    int16_t p = 1;
+    int32_t j = 0;
+    const std::vector<std::string> cards = AntennaDeckCards(c.problem, R, Nd, p, j);
+    ASSERT_GT(cards.size(), c.card);
+    EXPECT_EQ(cards[c.card], c.text);
+  }
+}
+
+// A pattern row as the engine prints it, with the total gain in columns 37-44.
+std::string PatternRow(const char* total_gain) {
+  char row[160];
+  std::snprintf(row, sizeof row, " %7.2f%9.2f   %8.2f%8.2f%8s%11.5f%9.2f  %-6s%15s%9.2f%15s%9.2f",
+                90.0, 0.0, 2.15, -999.99, total_gain, 0.0, 0.0, "LINEAR", "1.00000E+00", 0.0,
+                "0.00000E+00", 0.0);
+  return row;
+}
+
+// The three head lines of the pattern table.
+const char kHeadLines[] =
+    "  - - ANGLES - -       - POWER GAINS -       - - - POLARIZATION - - -    - - - E(THETA) - - -"
+    "    - - - E(PHI) - - -\r\n"
+    "  THETA     PHI        VERT.   HOR.    TOTAL      AXIAL     TILT   SENSE     MAGNITUDE    "
+    "PHASE      MAGNITUDE    PHASE \r\n"
+    " DEGREES  DEGREES        DB      DB      DB        RATIO     DEG.              VOLTS/M    "
+    "DEGREES      VOLTS/M    DEGREES\r\n";
+
+TEST_F(AntennaDir, ListingReadBack) {
+  struct Case {
+    const char* what;
+    std::string listing;  // nullptr-like: "<none>" means no file at all
+    std::string gain_text;
+    Real fitness;
+  };
+  const std::string before = "\r\n       - - - RADIATION PATTERNS - - -\r\n\r\n";
+  const std::string row = PatternRow("2.15");
+  const std::vector<Case> cases = {
+      {"normal row", before + kHeadLines + row + "\r\n" + PatternRow("9.99") + "\r\n", "2.15",
+       1.640589773199540L},
+      {"row without CR LF at the end", before + kHeadLines + PatternRow("-3.01"), "-3.01",
+       0.500034534976978L},
+      {"first of two tables", before + kHeadLines + PatternRow("-10.00") + "\r\n" + kHeadLines +
+           row + "\r\n", "-10.00", 0.1L},
+      {"no header", before + row + "\r\n", "", 1},
+      {"header words one blank apart", " DEGREES DEGREES\r\n" + row + "\r\n", "", 1},
+      {"header on the last line", before + kHeadLines, "", 1},
+      {"row of 36 characters", before + kHeadLines + row.substr(0, 36) + "\r\n", "", 1},
+      {"row ending inside the gain", before + kHeadLines + row.substr(0, 42) + "\r\n", "2.",
+       1.584893192461113L},
+      {"row of asterisks", before + kHeadLines + PatternRow("********") + "\r\n", "********", 1},
+      {"no radiated power", before + kHeadLines + PatternRow("-999.99") + "\r\n", "-999.99",
+       1.002305238077911e-100L},
+      {"empty file", "", "", 1},
+      {"no file", "<none>", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove("PBM1.OUT");
+    if (c.listing != "<none>") WriteFile("PBM1.OUT", c.listing);
+    EXPECT_EQ(ListingGainText("PBM1.OUT"), c.gain_text);
+    const Real f = ListingFitness("PBM1.OUT");
+    EXPECT_NEAR(double(f / c.fitness), 1.0, 1e-13) << double(f);
+  }
+}
+
+TEST_F(AntennaDir, EvaluationWritesTheDeckRunsTheEngineAndReadsItsListing) {
+  // The stand-in engine checks that the deck is complete when it starts and
+  // that no listing is left over, then writes its listing.
+  FakeEngine("grep -q '^EN\r$' PBM1.ZOR || exit 3\n"
+             "[ -e PBM1.OUT ] && exit 4\n"
+             "printf '" + std::string(kHeadLines) + PatternRow("-3.01") + "\\r\\n' > PBM1.OUT");
+  WriteFile("PBM1.OUT", std::string(kHeadLines) + PatternRow("9.00") + "\r\n");
+  Array3<Real> R = ProbeArray({1, 0}, 1, 0);
+  int16_t Nd = 2, p = 1;
+  int32_t j = 0;
+  EXPECT_NEAR(double(Pbm1Objective(R, Nd, p, j)), 0.500034534976978, 1e-14);
+  EXPECT_EQ(ReadFile("PBM1.ZOR"),
+            ReadFile(std::string(TEST_DATA_DIR) + "/workbench/antenna/pbm1_full_wave_axis.zor"));
+  EXPECT_FALSE(EngineStartWarned);
+}
+
+TEST_F(AntennaDir, AnEngineThatWritesNothingNeverYieldsAnOldGain) {
+  FakeEngine("exit 0");
+  WriteFile("PBM4.OUT", std::string(kHeadLines) + PatternRow("9.00") + "\r\n");
+  Array3<Real> R = ProbeArray({1, PiOver2}, 1, 0);
+  int16_t Nd = 2, p = 1;
+  int32_t j = 0;
+  EXPECT_EQ(Pbm4Objective(R, Nd, p, j), 1);
+  EXPECT_EQ(Pbm4Objective(R, Nd, p, j), 1);
+}
+
+TEST_F(AntennaDir, AMissingEngineGivesFitnessOneAndOneWarning) {
+  std::vector<std::string> boxes;
+  DialogLayer layer;
+  layer.info_box = [&](const std::string& text) { boxes.push_back(text); };
+  SetDialogLayer(layer);
+  WriteFile("PBM2.OUT", std::string(kHeadLines) + PatternRow("9.00") + "\r\n");
+  Array3<Real> R = ProbeArray({10, PiOver2}, 1, 0);
+  int16_t Nd = 2, p = 1;
+  int32_t j = 0;
+  EXPECT_EQ(Pbm2Objective(R, Nd, p, j), 1);
+  EXPECT_EQ(Pbm2Objective(R, Nd, p, j), 1);
+  EXPECT_EQ(boxes, std::vector<std::string>{"WARNING!  'VRX1500' could not be started."});
+  EXPECT_FALSE(ReadFile("PBM2.ZOR").empty());
+}
+
+TEST_F(AntennaDir, NoiseIsAddedToTheSecondProblemOnlyWhenSwitchedOn) {
+  FakeEngine("printf '" + std::string(kHeadLines) + PatternRow("0.00") + "\\r\\n' > PBM2.OUT");
+  Array3<Real> R = ProbeArray({10, PiOver2}, 1, 0);
+  int16_t Nd = 2, p = 1;
+  int32_t j = 0;
+  SeedRandom(99);
+  const Real noise = GaussRandom(0, 0.4472L);
+  SeedRandom(99);
+  EXPECT_EQ(Pbm2Objective(R, Nd, p, j), 1);  // "NO" draws nothing
+  AddNoise = "YES";
+  EXPECT_EQ(Pbm2Objective(R, Nd, p, j), 1 + noise);
+  AddNoise = "yes";
+  EXPECT_EQ(Pbm2Objective(R, Nd, p, j), 1);
+}
+
+TEST_F(AntennaDir, TheEngineRunsHiddenWithoutInheritedDescriptors) {
+  // An open file without close-on-exec, as the report is during the runs.
+  const int report = ::open("REPORT.DAT", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(report, 3);
+  const std::string script =
+      "cd /proc/$$/fd && for f in *; do echo \"$f $(readlink $f)\"; done > \"$1\"";
+  EXPECT_EQ(StartHiddenProgram("/bin/sh", {"-c", script, "sh", dir_ + "/fds.txt"}), 0);
+  ::close(report);
+  const std::string fds = ReadFile("fds.txt");
+  EXPECT_NE(fds.find("0 /dev/null\n"), std::string::npos) << fds;
+  EXPECT_NE(fds.find("2 /dev/null\n"), std::string::npos) << fds;
+  EXPECT_EQ(fds.find("REPORT.DAT"), std::string::npos) << fds;
+  // A status from the child comes back; a missing program gives -1.
+  EXPECT_EQ(StartHiddenProgram("/bin/sh", {"-c", "exit 7"}), 7);
+  EXPECT_EQ(StartHiddenProgram("VRX1500.EXE", {}), -1);
+}
+
+}  // namespace

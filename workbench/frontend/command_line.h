@@ -1,0 +1,25 @@
+// The command line of probebench: its options, the choice of the dialog
+// back-end, the transcript and plot directory, and the exit statuses.
+#pragma once
+
+#include <string>
+
+// Options of the command line; empty texts where an option was not given.
+struct CommandLine {
+  std::string answers;     // --answers FILE: scripted dialogs
+  std::string transcript;  // --transcript FILE: every dialog recorded
+  std::string plots;       // --plots DIR: plots drawn into files there
+  std::string gnuplot;     // --gnuplot PATH: the plotter to start
+};
+
+// Usage line written on standard error for a bad option.
+extern const char* const UsageText;
+
+// Parses argv[1..]; false for an unknown option or a missing value.
+bool ParseCommandLine(int argc, char** argv, CommandLine& options);
+
+// The program: options, back-end, then the main sequence. Exit status 0 at
+// a normal end, 1 after a start check or array failure, 2 for a bad option,
+// an unreadable answers file, an unwritable transcript or plot directory,
+// or an answers file that does not match the dialogs.
+int ProbebenchMain(int argc, char** argv);
