@@ -316,3 +316,31 @@ TEST(RestartState, SecondNearFieldCardWarnsInAMultiFrequencyRun) {
   EXPECT_EQ(trace_text(), "");
   std::filesystem::remove_all(dir);
 }
+
+TEST(RestartState, PlotFileStaysOpenForLaterPlotCards) {
+  // Each structure's PL card asks for currents; the segment records of the
+  // next structure's geometry end card go to the plot file.
+  const std::string next = "NX\r\nCM NEXT\r\nCE\r\nGW 1,5,0.,0.,0.,0.,0.,1.,.001\r\nGE 0\r\n";
+  const std::string deck = deck_head + "PL 1,1\r\n" + next + "PL 1,1\r\n" + next + "EN\r\n";
+  const struct {
+    bool file_before;    // "PLTDAT.ZOR" exists before the run
+    int plot_records;    // records in "PLTDAT.ZOR"
+    int default_records; // records in "fort.8"
+  } cases[] = {
+      {false, 10, -1},  // a second PL card keeps the file it opened
+      {true, 1, 10},    // an existing file is left alone
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file_before);
+    auto dir = make_temp_dir();
+    if (c.file_before) write_file(dir / "PLTDAT.ZOR", "OLD\r\n");
+    run_deck_text(dir, deck);
+    auto records = [&](const char* name) {
+      if (!std::filesystem::exists(dir / name)) return -1;
+      return static_cast<int>(listing_lines(read_file(dir / name)).size());
+    };
+    EXPECT_EQ(records("PLTDAT.ZOR"), c.plot_records);
+    EXPECT_EQ(records("fort.8"), c.default_records);
+    std::filesystem::remove_all(dir);
+  }
+}
