@@ -67,16 +67,9 @@ void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
   not_built_stop("FACTORISATION OF THE PARTITIONED N.G.F. MATRIX");
 }
 
-void etmns(double, double, double, double, double, double, int, std::complex<double>*) {}
-
-void netwk(std::complex<double>*, std::complex<double>*, std::complex<double>*,
-           std::complex<double>*, int*, std::complex<double>*) {}
-
 void couple(const std::complex<double>*, double) { not_built("COUPLING CALCULATION (CP)"); }
 
 void nfpat() { not_built("NEAR FIELD CALCULATION (NE, NH)"); }
-
-void rdpat() {}
 
 // The Sommerfeld/Norton ground is not built yet: a run that asks for it
 // stops with one listing line.
@@ -88,3 +81,11 @@ void rdpat() {}
 void sflds(double, std::complex<double>*) { sommerfeld_stop(); }
 
 void rom2(double, double, std::complex<double>*, double) { sommerfeld_stop(); }
+
+// The Norton ground wave is not built yet: a pattern near a lossy ground
+// stops with a listing line that says so.
+void gwave(std::complex<double>&, std::complex<double>&, std::complex<double>&,
+           std::complex<double>&, std::complex<double>&) {
+  wlist(3, "(' GROUND WAVE FIELDS NEAR A FINITE GROUND ARE NOT AVAILABLE YET')");
+  error_stop();
+}
