@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ libgtest-dev googletest gnuplot-nox)
+pkgs=(cmake ninja-build g++ libgtest-dev googletest gnuplot-nox libx11-dev xvfb xdotool imagemagick xfonts-base)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -9,6 +9,7 @@
 #include "frontend/main_sequence.h"
 #include "platform/answer_dialogs.h"
 #include "platform/process.h"
+#include "platform/x11_dialogs.h"
 
 const char* const UsageText =
     "usage: probebench [--answers FILE] [--transcript FILE] [--plots DIR] [--gnuplot PATH]";
@@ -77,6 +78,8 @@ int ProbebenchMain(int argc, char** argv) {
   DialogLayerGuard guard;
   if (!options.answers.empty())
     SetDialogLayer(ScriptedDialogLayer(answers, record, std::cout));
+  else if (WindowedDisplayAvailable())
+    SetDialogLayer(WindowedDialogLayer());
   else
     SetDialogLayer(ConsoleDialogLayer(std::cin, std::cout, record));
   try {

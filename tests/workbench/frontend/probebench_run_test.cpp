@@ -85,7 +85,10 @@ TEST(ProbebenchRun, ConsoleAtTheEndOfItsInputTakesEveryDefault) {
   EXPECT_NE(t.find("QUESTION title=\"CONFIRM RUN\""), std::string::npos);
   EXPECT_EQ(t.find("Error in function number"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists("ParrottF4.DAT"));
-  EXPECT_FALSE(std::filesystem::exists("plots"));
+  // Without a display the curve drawn before the confirmation goes to plots/.
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    EXPECT_TRUE(std::filesystem::is_directory("plots"));
+  }
 }
 
 TEST(ProbebenchRun, StartChecksEndTheRunBeforeAnythingIsWritten) {

@@ -1,0 +1,178 @@
+// The plotter layer: the window read from the settings file, the corrected
+// copy handed to gnuplot, and every command file drawn by the real gnuplot
+// into a PNG.
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "frontend/function_plots.h"
+#include "frontend/plot_interface.h"
+#include "frontend/probe_table.h"
+#include "frontend/series_plots.h"
+#include "frontend/spare_writers.h"
+#include "frontend/trajectory_plots.h"
+#include "platform/process.h"
+#include "plots_fixture.h"
+
+TEST(PlotterLayer, WindowComesFromTheSettingsFile) {
+  TempDir dir;
+  struct Case {
+    std::string origin, size;
+    int x, y, w, h;
+  };
+  const Case cases[] = {
+      {"GraphOrigin=192 270", "GraphSize=648 648", 192, 270, 648, 648},
+      {"GraphOrigin=-5 10", "GraphSize=600 480", -5, 10, 600, 480},
+      {"GraphOrigin=x", "GraphSize=0 480", 0, 0, 640, 480},      // unusable: defaults
+      {"GraphOrigin=1 2", "GraphSize=3 99999", 1, 2, 16, 8192},  // kept within range
+  };
+  for (const Case& c : cases) {
+    WriteFile("wgnuplot.ini", Lines({"[WGNUPLOT]", c.origin, c.size, "GraphFont=Arial,10"}));
+    const PlotterWindow w = ReadPlotterWindow("wgnuplot.ini");
+    EXPECT_EQ(std::vector<int>({w.x, w.y, w.w, w.h}), std::vector<int>({c.x, c.y, c.w, c.h}))
+        << c.origin << " " << c.size;
+  }
+  const PlotterWindow none = ReadPlotterWindow("missing.ini");
+  EXPECT_EQ(std::vector<int>({none.x, none.y, none.w, none.h}), std::vector<int>({0, 0, 640, 480}));
+}
+
+TEST(PlotterLayer, CopyCorrectsTheGridTicStepsOnly) {
+  const std::string text = Lines({"set grid xtics 10", "set grid ytics .5", "set grid xtics ",
+                                  "set grid xtics", "set grid mxtics", "set grid xtics ytics ztics",
+                                  "plot \"set grid xtics 5\""});
+  EXPECT_EQ(PlotterCopy("set terminal dumb\n", text, false),
+            "set terminal dumb\n"
+            "set xtics 10\nset grid xtics\n"
+            "set ytics .5\nset grid ytics\n"
+            "set grid xtics \n"
+            "set grid xtics\n"
+            "set grid mxtics\n"
+            "set grid xtics ytics ztics\n"
+            "plot \"set grid xtics 5\"\n");
+  EXPECT_EQ(PlotterCopy("", Lines({"splot \"t1\""}), true), "splot \"t1\"\npause mouse close\n");
+  EXPECT_EQ(GnuplotSingleQuoted("it's/a.png"), "'it''s/a.png'");
+}
+
+namespace {
+
+// Every writer run through the real gnuplot in files mode.
+struct PlotterSmoke : PlotFixture {
+  void SetUp() override {
+    PlotFixture::SetUp();
+    PlotterStartHook = nullptr;
+    PlotDirectory = "png";
+    const char* ci = std::getenv("CI");
+    if (!ProgramExists("wgnuplot.exe")) {
+      if (ci != nullptr && std::string(ci) == "true") FAIL() << "gnuplot missing: " << PlotterPath;
+      GTEST_SKIP() << "gnuplot missing: " << PlotterPath;
+    }
+    int16_t x = 10, y = 20, w = 320, h = 240;
+    WriteGnuplotIni(x, y, w, h);
+  }
+  void TearDown() override {
+    PlotDirectory.clear();
+    PlotFixture::TearDown();
+  }
+
+  // The writer's plot was drawn: gnuplot ended with 0 and left a PNG.
+  void ExpectDrawn(const std::string& command_file) {
+    EXPECT_EQ(LastPlotterStatus, 0) << ReadFile("png/gnuplot.log");
+    ASSERT_FALSE(LastPlotImage.empty());
+    EXPECT_EQ(std::filesystem::path(LastPlotImage).parent_path(), "png");
+    const std::string name = std::filesystem::path(LastPlotImage).filename().string();
+    EXPECT_EQ(name.substr(3), "-" + command_file + ".png");
+    ASSERT_TRUE(std::filesystem::exists(LastPlotImage));
+    EXPECT_GT(std::filesystem::file_size(LastPlotImage), 0u);
+  }
+};
+
+// A small two-dimensional re-run: 4 probes, 3 steps.
+struct SmallRun {
+  int16_t nd = 2, np = 4, maxnp = 15;
+  int32_t last = 2;
+  Real g = 2, delt = 1, alpha = 2, beta = 2, frep = 0.5, gamma = 0.3, ldiag = 10;
+  std::string probes = "UNIFORM ON-AXIS", accel = "ZERO", mode = "VARIABLE", name = "GP";
+  Array2<Real> M = Fitness({{1, 2, 3}, {4, 1, 2}, {2, 5, 1}, {3, 3, 3}});
+  Array3<Real> R = NamedPositions(4, 3, 2);
+  Array1<Real> lo = Bounds({-5, -5, -5}), hi = Bounds({5, 5, 5});
+};
+
+}  // namespace
+
+TEST_F(PlotterSmoke, ProbePictureDraws) {
+  SmallRun run;
+  int16_t probe = 1;
+  int32_t j = 0, step = 0;
+  Real fitness = 0;
+  PlotProbes2D(run.R, run.np, run.last, j, run.lo, run.hi, run.frep, fitness, probe, step,
+               run.name, run.mode, run.gamma);
+  ExpectDrawn("cmd2d");
+}
+
+TEST_F(PlotterSmoke, FunctionCurveAndSurfaceDraw) {
+  SmallRun run;
+  std::string f4 = "ParrottF4", gp = "GP";
+  Array1<Real> lo = Bounds({0}), hi = Bounds({1});
+  PlotParrottF4(f4, lo, hi, run.R);
+  ExpectDrawn("cmd2d");
+  Array1<Real> lo2 = Bounds({-2, -2}), hi2 = Bounds({2, 2});
+  PlotFunctionSurface(gp, lo2, hi2, run.R);
+  ExpectDrawn("cmd3d");
+}
+
+TEST_F(PlotterSmoke, SeriesPlotsDraw) {
+  SmallRun r;
+  PlotBestFitness(r.nd, r.np, r.last, r.g, r.delt, r.alpha, r.beta, r.frep, r.M, r.probes,
+                  r.accel, r.mode, r.name, r.gamma);
+  ExpectDrawn("cmd2d");
+  PlotAverageDistance(r.nd, r.np, r.last, r.g, r.delt, r.alpha, r.beta, r.frep, r.M, r.probes,
+                      r.accel, r.mode, r.name, r.R, r.ldiag, r.gamma);
+  ExpectDrawn("cmd2d");
+  PlotBestProbeNumber(r.nd, r.np, r.last, r.g, r.delt, r.alpha, r.beta, r.frep, r.M, r.probes,
+                      r.accel, r.mode, r.name, r.gamma);
+  ExpectDrawn("cmd2d");
+}
+
+TEST_F(PlotterSmoke, ProbeEvolutionDraws) {
+  SmallRun r;
+  r.nd = 1;
+  r.name = "ParrottF4";
+  PlotProbeEvolution(r.maxnp, r.nd, r.np, r.last, r.g, r.delt, r.alpha, r.beta, r.frep, r.R, r.M,
+                     r.probes, r.accel, r.mode, r.name, r.gamma);
+  ExpectDrawn("cmd2d");
+}
+
+TEST_F(PlotterSmoke, TrajectoryPlotsDraw) {
+  SmallRun r;
+  int16_t ten = 10, sixteen = 16, four = 4;
+  PlotBestTrajectories2D(ten, r.M, r.R, r.lo, r.hi, r.np, r.nd, r.last, r.name);
+  ExpectDrawn("cmd2d");
+  PlotProbeTrajectories2D(sixteen, r.M, r.R, r.lo, r.hi, r.np, r.nd, r.last, r.name);
+  ExpectDrawn("cmd2d");
+  PlotBestTrajectories3D(four, r.M, r.R, r.lo, r.hi, r.np, r.nd, r.last, r.name);
+  ExpectDrawn("cmd3d");
+}
+
+TEST_F(PlotterSmoke, SpareWritersDraw) {
+  SmallRun r;
+  Array1<Real> lo2 = Bounds({-2, -2}), hi2 = Bounds({2, 2});
+  PlotFunctionSurface(r.name, lo2, hi2, r.R);  // leaves "TwoDplot.DAT" to draw again
+  WritePlotFile("c1", {"0 1", "1 2", "2 1"});
+  WritePlotFile("c2", {"0 2", "1 1", "2 2"});
+  const int16_t two = 2;
+  Plot2DCurves(two, "c1", "c2", "", "T", "L", "0.1", "0.9", "x", "y", "NO", "YES", "0", "2",
+               ".5", "3", ".5", "1", "wgnuplot.exe");
+  ExpectDrawn("cmd2d");
+  WriteLineCommandFile("c1", "c2", "T", "L", "0.1", "0.9", "x", "y", "NO", "NO", "", "", "", "",
+                       "1", "1", "wgnuplot.exe", 1.5L);
+  ExpectDrawn("cmd2d");
+  WriteAxesCommandFile("plot \"c1\" with steps", "T", "L", "0.1", "0.9", "x", "y", "", "", "", "",
+                       "", "", "", "", "wgnuplot.exe");
+  ExpectDrawn("cmd2d");
+  WriteSurfaceCommandFile("TwoDplot.DAT", "T", "L", "0.1", "0.1", "1", "x", "y", "z", "", "",
+                          "wgnuplot.exe", " with lines");
+  ExpectDrawn("cmd3d");
+  WritePm3dCommandFile("TwoDplot.DAT", "T", "L", "0.1", "0.1", "1", "x", "y", "z", "-1E7", "10",
+                       "wgnuplot.exe", "");
+  ExpectDrawn("cmd3d");
+}

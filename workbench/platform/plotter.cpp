@@ -1,0 +1,314 @@
+// The plotter layer: terminal settings from "wgnuplot.ini", the corrected
+// copy of a command file, and gnuplot started on that copy in windows or
+// files mode.
+#include "platform/plotter.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "platform/process.h"
+
+extern char** environ;
+
+std::string LastPlotImage;
+int LastPlotterStatus = 0;
+std::function<void(const std::string&, const std::string&, bool)> PlotterStartHook;
+
+namespace {
+
+// Smallest and largest window or picture side accepted from the settings.
+constexpr int kMinSide = 16;
+constexpr int kMaxSide = 8192;
+
+// Plots drawn in files mode so far: the running number of the PNG names.
+int g_plot_number = 0;
+
+// gnuplot processes started without waiting and not yet reaped.
+std::vector<pid_t> g_unwaited;
+
+// Waits for the child, retrying when a signal interrupts the wait.
+int WaitForChild(pid_t pid, int options, int& status) {
+  for (;;) {
+    const pid_t r = ::waitpid(pid, &status, options);
+    if (r >= 0 || errno != EINTR) return r;
+  }
+}
+
+// Reaps the unwaited gnuplot processes that have ended.
+void ReapPlotters() {
+  std::vector<pid_t> running;
+  for (pid_t pid : g_unwaited) {
+    int status = 0;
+    if (WaitForChild(pid, WNOHANG, status) == 0) running.push_back(pid);
+  }
+  g_unwaited.swap(running);
+}
+
+// Owns a posix_spawn file-action list.
+struct SpawnActions {
+  posix_spawn_file_actions_t actions;
+  SpawnActions() { posix_spawn_file_actions_init(&actions); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+};
+
+// Owns a file descriptor.
+struct Descriptor {
+  int fd = -1;
+  explicit Descriptor(int f) : fd(f) {}
+  ~Descriptor() { if (fd >= 0) ::close(fd); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+};
+
+// Starts gnuplot with the arguments, its standard input the file input_fd
+// and its output (standard output and error) the file output_fd. Returns
+// the exit status when waited for (128 + signal after a signal), 0 when
+// started without waiting, -1 when it could not be started.
+int SpawnPlotter(const std::string& path, const std::vector<std::string>& args, int input_fd,
+                 int output_fd, bool wait) {
+  ReapPlotters();
+  std::vector<std::string> words{path};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  SpawnActions fa;
+  posix_spawn_file_actions_adddup2(&fa.actions, input_fd, 0);
+  posix_spawn_file_actions_adddup2(&fa.actions, output_fd, 1);
+  posix_spawn_file_actions_adddup2(&fa.actions, output_fd, 2);
+  posix_spawn_file_actions_addclosefrom_np(&fa.actions, 3);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, path.c_str(), &fa.actions, nullptr, argv.data(), environ) != 0)
+    return -1;
+  if (!wait) {
+    g_unwaited.push_back(pid);
+    return 0;
+  }
+  int status = 0;
+  if (WaitForChild(pid, 0, status) < 0) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// An unnamed temporary file holding the text, positioned at its start;
+// -1 when it cannot be made.
+int TextAsInput(const std::string& text) {
+  std::FILE* f = std::tmpfile();
+  if (f == nullptr) return -1;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() &&
+                       std::fflush(f) == 0;
+  const int fd = written ? ::dup(::fileno(f)) : -1;
+  std::fclose(f);
+  if (fd >= 0 && ::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The window terminal of the plotter ("qt", "wxt" or "x11"), empty when it
+// has none; asked once per plotter path.
+std::string WindowTerminal(const std::string& path) {
+  static std::map<std::string, std::string> known;
+  const auto it = known.find(path);
+  if (it != known.end()) return it->second;
+  std::string found;
+  for (const char* terminal : {"qt", "wxt", "x11"}) {
+    Descriptor input(TextAsInput(std::string("set terminal ") + terminal + "\n"));
+    Descriptor output(::open("/dev/null", O_WRONLY));
+    if (input.fd < 0 || output.fd < 0) break;
+    if (SpawnPlotter(path, {}, input.fd, output.fd, true) == 0) {
+      found = terminal;
+      break;
+    }
+  }
+  known[path] = found;
+  return found;
+}
+
+// True when a desktop display is available to open windows on.
+bool DisplayPresent() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+// The integer at the start of the text (after blanks); false when none.
+bool ReadInt(std::istringstream& in, int& value) {
+  long v = 0;
+  if (!(in >> v)) return false;
+  if (v < -1000000 || v > 1000000) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// Keeps a window side within the accepted range.
+int ClampSide(int side) {
+  if (side < kMinSide) return kMinSide;
+  if (side > kMaxSide) return kMaxSide;
+  return side;
+}
+
+// True when the text is one number, blanks around it allowed (a tic step,
+// as opposed to further grid keywords such as "ytics ztics").
+bool IsNumber(const std::string& text) {
+  const char* start = text.c_str();
+  char* end = nullptr;
+  std::strtod(start, &end);
+  if (end == start) return false;
+  while (*end == ' ') ++end;
+  return *end == '\0';
+}
+
+// The PNG name of a command file: running number, "-", the file's name
+// with ".gp" replaced by ".png".
+std::string ImageName(int number, const std::string& command_file) {
+  std::string base = std::filesystem::path(command_file).filename().string();
+  if (base.size() > 3 && base.compare(base.size() - 3, 3, ".gp") == 0)
+    base.erase(base.size() - 3);
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%03d-", number);
+  return prefix + base + ".png";
+}
+
+}  // namespace
+
+// Scans the settings lines for the graph origin and size.
+PlotterWindow ReadPlotterWindow(const std::string& settings_file) {
+  PlotterWindow window;
+  std::ifstream in(settings_file, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    int a = 0, b = 0;
+    if (line.rfind("GraphOrigin=", 0) == 0) {
+      std::istringstream values(line.substr(12));
+      if (ReadInt(values, a) && ReadInt(values, b)) {
+        window.x = a;
+        window.y = b;
+      }
+    } else if (line.rfind("GraphSize=", 0) == 0) {
+      std::istringstream values(line.substr(10));
+      if (ReadInt(values, a) && ReadInt(values, b) && a > 0 && b > 0) {
+        window.w = a;
+        window.h = b;
+      }
+    }
+  }
+  window.w = ClampSide(window.w);
+  window.h = ClampSide(window.h);
+  return window;
+}
+
+// "set grid xtics N" -> "set xtics N" + "set grid xtics" (and for ytics).
+std::string CorrectedCommandLine(const std::string& line) {
+  for (const char* axis : {"xtics", "ytics"}) {
+    const std::string head = std::string("set grid ") + axis + " ";
+    if (line.rfind(head, 0) != 0) continue;
+    const std::string step = line.substr(head.size());
+    if (!IsNumber(step)) return line;
+    return std::string("set ") + axis + " " + step + "\n" + "set grid " + axis;
+  }
+  return line;
+}
+
+// Terminal lines, corrected command lines, optional closing pause.
+std::string PlotterCopy(const std::string& terminal_lines, const std::string& command_text,
+                        bool pause_at_end) {
+  std::string copy = terminal_lines;
+  std::string line;
+  std::istringstream in(command_text);
+  while (std::getline(in, line)) {
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    copy += CorrectedCommandLine(line) + "\n";
+  }
+  if (pause_at_end) copy += "pause mouse close\n";
+  return copy;
+}
+
+// Single quotes doubled, the text enclosed in single quotes.
+std::string GnuplotSingleQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char ch : text) {
+    quoted += ch;
+    if (ch == '\'') quoted += '\'';
+  }
+  return quoted + "'";
+}
+
+namespace {
+
+// Picks the mode, builds the copy and runs gnuplot on it.
+int RunPlotter(const std::string& program, const std::string& command_file, bool wait) {
+  if (PlotterStartHook) {
+    PlotterStartHook(program, command_file, wait);
+    return 0;
+  }
+  LastPlotImage.clear();
+  const std::string path = ProgramPath(program);
+  std::string command_text;
+  {
+    std::ifstream in(command_file, std::ios::binary);
+    if (!in) return -1;
+    std::ostringstream all;
+    all << in.rdbuf();
+    command_text = all.str();
+  }
+  const PlotterWindow window = ReadPlotterWindow("wgnuplot.ini");
+  const std::string size = std::to_string(window.w) + "," + std::to_string(window.h);
+
+  std::string terminal;
+  if (PlotDirectory.empty() && DisplayPresent()) terminal = WindowTerminal(path);
+
+  if (!terminal.empty()) {
+    const std::string settings = "set terminal " + terminal + " size " + size + " position " +
+                                 std::to_string(window.x) + "," + std::to_string(window.y) +
+                                 " noenhanced\n";
+    Descriptor input(TextAsInput(PlotterCopy(settings, command_text, wait)));
+    Descriptor output(::open("/dev/null", O_WRONLY));
+    if (input.fd < 0 || output.fd < 0) return -1;
+    return SpawnPlotter(path, {"-persist"}, input.fd, output.fd, wait);
+  }
+
+  // Files mode: one PNG per plot, always waited for.
+  const std::string directory = PlotDirectory.empty() ? std::string("plots") : PlotDirectory;
+  // A line break in the directory name would end the output command early.
+  if (directory.find_first_of("\r\n") != std::string::npos) return -1;
+  std::error_code ignored;
+  std::filesystem::create_directories(directory, ignored);
+  const std::string image =
+      (std::filesystem::path(directory) / ImageName(++g_plot_number, command_file)).string();
+  const std::string settings = "set terminal pngcairo size " + size + " noenhanced\n" +
+                               "set output " + GnuplotSingleQuoted(image) + "\n";
+  const std::string log = (std::filesystem::path(directory) / "gnuplot.log").string();
+  Descriptor input(TextAsInput(PlotterCopy(settings, command_text, false)));
+  Descriptor output(::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+  if (input.fd < 0 || output.fd < 0) return -1;
+  LastPlotImage = image;
+  return SpawnPlotter(path, {}, input.fd, output.fd, true);
+}
+
+}  // namespace
+
+// Runs the plotter and keeps what it returned.
+int StartPlotter(const std::string& program, const std::string& command_file, bool wait) {
+  LastPlotterStatus = RunPlotter(program, command_file, wait);
+  return LastPlotterStatus;
+}

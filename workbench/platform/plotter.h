@@ -1,0 +1,61 @@
+// The plotter layer: hands a command file of the workbench to gnuplot. The
+// file on disk stays as the workbench wrote it; gnuplot gets a copy on its
+// standard input that starts with the terminal settings (window or PNG size
+// and position taken from "wgnuplot.ini" on disk, plain text labels) and
+// carries the corrections of the commands this gnuplot rejects. Two modes:
+// windows (a gnuplot window per plot that stays open) and files (a PNG per
+// plot in the plot directory, gnuplot's output in its "gnuplot.log").
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Window origin and size read from the plotter settings file, in pixels.
+struct PlotterWindow {
+  int x = 0, y = 0;
+  int w = 640, h = 480;
+};
+
+// The window geometry of the settings file ("GraphOrigin=x y",
+// "GraphSize=w h"); missing or unusable values keep the defaults, and sizes
+// are kept within 16..8192 pixels.
+PlotterWindow ReadPlotterWindow(const std::string& settings_file);
+
+// One command line as this gnuplot accepts it: "set grid xtics N" with a
+// number N becomes "set xtics N" and "set grid xtics" on two lines
+// (likewise ytics); any other line is returned unchanged. Lines are given without their line end.
+std::string CorrectedCommandLine(const std::string& line);
+
+// The copy handed to gnuplot: the terminal lines, then every line of the
+// command text corrected and ended by a line feed, then "pause mouse close"
+// when the plot is to be waited for in a window.
+std::string PlotterCopy(const std::string& terminal_lines, const std::string& command_text,
+                        bool pause_at_end);
+
+// The text between single quotes in a gnuplot command (quotes doubled).
+std::string GnuplotSingleQuoted(const std::string& text);
+
+// Draws in files mode into this directory when not empty (the running
+// number counts from 1 in each process); when empty, windows mode where a
+// display and a gnuplot window terminal exist, else files mode into "plots".
+// (PlotDirectory itself is declared in platform/process.h.)
+
+// Starts the plotter program (a workbench program name such as
+// "wgnuplot.exe") on the command file of the current directory, as the
+// command line program + " " + file + " -" would. With wait, or in files
+// mode, it returns once gnuplot has ended. Returns gnuplot's exit status
+// when it was waited for, 0 when started without waiting, -1 when it could
+// not be started (nothing is reported).
+int StartPlotter(const std::string& program, const std::string& command_file, bool wait);
+
+// The PNG written by the last plot in files mode (empty in windows mode).
+extern std::string LastPlotImage;
+
+// What the last StartPlotter returned.
+extern int LastPlotterStatus;
+
+// When set, StartPlotter calls this instead of starting anything and
+// returns 0 (tests record the plotter starts with it).
+extern std::function<void(const std::string& program, const std::string& command_file,
+                          bool wait)>
+    PlotterStartHook;
