@@ -1,6 +1,7 @@
 // Stand-ins for the routines that the run control calls and that are not
-// built yet. Each does nothing (or the least the run control needs), so the
-// card loop and the stages can run end to end.
+// built yet. Each writes one listing line that names what is missing. Those
+// whose absence would give wrong numbers then stop the run (status 1); the
+// output-only ones return, so the card loop and the stages run end to end.
 #include <complex>
 
 #include "blocks.h"
@@ -20,6 +21,21 @@
 #include "solver/patterns.h"
 #include "units.h"
 
+namespace {
+
+// Writes the listing line naming what is not built yet.
+void not_built(const char* what) {
+  wlist(3, "(' ',A,' IS NOT BUILT YET')", {what});
+}
+
+// The line, then the stop of a run whose numbers would be wrong.
+[[noreturn]] void not_built_stop(const char* what) {
+  not_built(what);
+  error_stop();
+}
+
+}  // namespace
+
 // Reading a numerical Green's function file (GF card) is not built yet: the
 // run stops with a listing line that says so.
 void gfil(int) {
@@ -27,34 +43,33 @@ void gfil(int) {
   error_stop();
 }
 
-void fbngf(int, int, long long, int& sb, int& sc, int& sd, int& sw) { sb = sc = sd = sw = 1; }
+void fbngf(int, int, long long, int&, int&, int&, int&) {
+  not_built_stop("PARTITIONED MATRIX OF A N.G.F. STRUCTURE");
+}
 
-void gfout() {}
+void gfout() { not_built("WRITING THE N.G.F. FILE"); }
 
 void load(const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
           const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
           const arr1<double, slot_limit>&, const arr1<double, slot_limit>&,
-          const arr1<double, slot_limit>&) {}
-
-void cmset(int, std::complex<double>*, double, int) {}
+          const arr1<double, slot_limit>&) {
+  not_built_stop("IMPEDANCE LOADING");
+}
 
 void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
-           double, int) {}
+           double, int) {
+  not_built_stop("MATRIX FILL OF NEW WIRES WITH A N.G.F.");
+}
 
 void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
            std::complex<double>*, std::complex<double>*, int*, int*, int, int, int, int, int,
-           int) {}
+           int) {
+  not_built_stop("FACTORISATION OF THE PARTITIONED N.G.F. MATRIX");
+}
 
-void etmns(double, double, double, double, double, double, int, std::complex<double>*) {}
+void couple(const std::complex<double>*, double) { not_built("COUPLING CALCULATION (CP)"); }
 
-void netwk(std::complex<double>*, std::complex<double>*, std::complex<double>*,
-           std::complex<double>*, int*, std::complex<double>*) {}
-
-void couple(const std::complex<double>*, double) {}
-
-void nfpat() {}
-
-void rdpat() {}
+void nfpat() { not_built("NEAR FIELD CALCULATION (NE, NH)"); }
 
 // The Sommerfeld/Norton ground is not built yet: a run that asks for it
 // stops with one listing line.
@@ -66,3 +81,11 @@ void rdpat() {}
 void sflds(double, std::complex<double>*) { sommerfeld_stop(); }
 
 void rom2(double, double, std::complex<double>*, double) { sommerfeld_stop(); }
+
+// The Norton ground wave is not built yet: a pattern near a lossy ground
+// stops with a listing line that says so.
+void gwave(std::complex<double>&, std::complex<double>&, std::complex<double>&,
+           std::complex<double>&, std::complex<double>&) {
+  wlist(3, "(' GROUND WAVE FIELDS NEAR A FINITE GROUND ARE NOT AVAILABLE YET')");
+  error_stop();
+}

@@ -163,16 +163,18 @@ std::uint64_t to_le64(std::uint64_t v) {
 // Opens a unit on a file in one of the three modes, closing what it had open.
 bool unit_open(int unit, const std::string& path, OpenMode mode) {
   Unit& u = unit_at(unit);
-  close_unit(u);
-  switch (mode) {
-    case OpenMode::Existing:
-      return attach(u, path, "r+b", true);
-    case OpenMode::Replace:
-      return attach(u, path, "w+b", false);
-    case OpenMode::New:
-      return attach(u, path, "w+xb", false);
+  if (mode == OpenMode::New) {
+    // The new file is made first: when it cannot be (it exists already), the
+    // unit keeps the file it has and what was written to it.
+    Unit fresh;
+    if (!attach(fresh, path, "w+xb", false)) return false;
+    close_unit(u);
+    u = std::move(fresh);
+    return true;
   }
-  return false;
+  close_unit(u);
+  if (mode == OpenMode::Existing) return attach(u, path, "r+b", true);
+  return attach(u, path, "w+b", false);
 }
 
 // Closes a unit; a later use opens its default file.

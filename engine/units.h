@@ -24,7 +24,9 @@ enum class OpenMode {
   New,       // create; fails if the file exists
 };
 
-// Opens a unit on a file; false when the file cannot be opened.
+// Opens a unit on a file; false when the file cannot be opened. A failed
+// Existing or Replace open leaves the unit closed; a failed New open leaves
+// the unit on the file it had.
 bool unit_open(int unit, const std::string& path, OpenMode mode);
 void unit_close(int unit);
 bool unit_is_open(int unit);

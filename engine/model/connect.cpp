@@ -25,6 +25,7 @@ double& end_coord(int i, int e, int c) {
   return c == 0 ? data.seg_length[i] : c == 1 ? data.seg_dir_x[i] : data.seg_dir_y[i];
 }
 
+// Link code of end e of segment i.
 int& end_link(int i, int e) { return e == 1 ? data.end1_link[i] : data.end2_link[i]; }
 
 // Sum of the absolute coordinate differences of end e of i from point p.
@@ -38,6 +39,7 @@ void segment_span(int i, double d[3]) {
   for (int c = 0; c < 3; ++c) d[c] = end_coord(i, 2, c) - end_coord(i, 1, c);
 }
 
+// Stops when a joint list of the loaded structure is full.
 [[noreturn]] void joint_limit_stop(int limit) {
   wlist(3,
         "(' ERROR - NO. NEW SEGMENTS CONNECTED TO N.G.F. SEGMENTS ','OR PATCHES EXCEEDS LIMIT "
@@ -46,6 +48,7 @@ void segment_span(int i, double d[3]) {
   error_stop();
 }
 
+// Stops on a junction whose ring cannot be walked.
 [[noreturn]] void connection_stop(int segment) {
   wlist(3, "(' CONNECT - SEGMENT CONNECTION ERROR FOR SEGMENT',I5)", {segment});
   error_stop();
@@ -58,6 +61,7 @@ void add_joint_segment(int i) {
   data.ngf_joint_index[i] = segj.ngf_joint_seg_count;
 }
 
+// Stops on a segment end below the ground plane.
 [[noreturn]] void below_ground_stop(int i) {
   wlist(3, "(' GEOMETRY DATA ERROR-- SEGMENT',I5,' EXTENDS BELOW GROUND')", {i});
   error_stop();

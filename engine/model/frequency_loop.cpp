@@ -1,13 +1,16 @@
 // The computing half of the run control: the frequency loop and the stages
 // that the restart points name (frequency-loop start, matrix, excitation
-// loop, near field, far field), the restart-point advances and the returns
-// to the card loop. Each stage entry is recorded in the stage trace.
+// loop, near field, far field), the saved geometry and its scaling to
+// wavelengths, the restart-point advances and the returns to the card loop.
+// Each stage entry is recorded in the stage trace.
 #include <complex>
 
 #include "blocks.h"
 #include "listing.h"
+#include "model/ground_setup.h"
 #include "model/ngf_file.h"
 #include "model/run_control.h"
+#include "model/run_listing.h"
 #include "model/stage_trace.h"
 #include "solver/coupling.h"
 #include "solver/excitation.h"
@@ -19,11 +22,13 @@
 #include "solver/partition_fill.h"
 #include "solver/partitioned.h"
 #include "solver/patterns.h"
+#include "utilities.h"
 
 namespace {
 
 constexpr int listing_unit = 3;
-constexpr float speed_of_light = 299.8f;           // MHz * metres (single precision)
+// 299.8 MHz * metres, the single-precision value widened (299.79998779296875).
+constexpr double speed_of_light = static_cast<double>(299.8f);
 constexpr double degrees_to_radians = 0.01745329252;
 // Scratch units of the out-of-core factorisation.
 constexpr int scratch11 = 11, scratch12 = 12, scratch13 = 13, scratch14 = 14;
@@ -43,6 +48,47 @@ bool plane_wave() { return fpat.excitation_type >= 1 && fpat.excitation_type <= 
 
 cplx* store_at(int index) { return cmb.matrix_store.from(index); }
 
+// Saves the geometry of the structure in metres, once per structure: the
+// wires, then the patch slots.
+void save_geometry() {
+  if (run.wires_saved == 0) {
+    for (int i = 1; i <= data.seg_count; ++i) {
+      run.saved_x[i] = data.seg_x[i];
+      run.saved_y[i] = data.seg_y[i];
+      run.saved_z[i] = data.seg_z[i];
+      run.saved_length[i] = data.seg_length[i];
+      run.saved_radius[i] = data.seg_radius[i];
+    }
+    run.wires_saved = 1;
+  }
+  if (run.patches_saved == 0) {
+    for (int s = slot_limit; s > slot_limit - data.patch_count; --s) {
+      run.saved_x[s] = data.seg_x[s];
+      run.saved_y[s] = data.seg_y[s];
+      run.saved_z[s] = data.seg_z[s];
+      run.saved_radius[s] = data.seg_radius[s];
+    }
+    run.patches_saved = 1;
+  }
+}
+
+// Scales the saved geometry by s (wavelengths per metre); patch areas by s^2.
+void scale_geometry(double s) {
+  for (int i = 1; i <= data.seg_count; ++i) {
+    data.seg_x[i] = run.saved_x[i] * s;
+    data.seg_y[i] = run.saved_y[i] * s;
+    data.seg_z[i] = run.saved_z[i] * s;
+    data.seg_length[i] = run.saved_length[i] * s;
+    data.seg_radius[i] = run.saved_radius[i] * s;
+  }
+  for (int k = slot_limit; k > slot_limit - data.patch_count; --k) {
+    data.seg_x[k] = run.saved_x[k] * s;
+    data.seg_y[k] = run.saved_y[k] * s;
+    data.seg_z[k] = run.saved_z[k] * s;
+    data.seg_radius[k] = run.saved_radius[k] * s * s;
+  }
+}
+
 // Stage 1 steps 4 to 7 for the present frequency: the frequency and
 // wavelength, the frequency block and the rescaled geometry.
 void frequency_pass() {
@@ -54,17 +100,26 @@ void frequency_pass() {
       save.frequency_mhz = run.first_frequency + (run.freq_index - 1) * run.freq_step;
   }
   data.wavelength = speed_of_light / save.frequency_mhz;
+  const double scale = save.frequency_mhz / speed_of_light;
+  frequency_block();
+  scale_geometry(scale);
 }
 
 // Stage 2: loads, antenna environment, fill and factorisation. Returns true
 // when a WG card has written its file and the card loop takes over.
 bool matrix_stage() {
   trace_stage("matrix");
-  if (zload.load_count > 0)
+  const bool loads_given = zload.load_count > 0;
+  loading_header(loads_given);
+  if (loads_given)
     load(run.ld_type, run.ld_tag, run.ld_first, run.ld_last, run.ld_resistance,
          run.ld_inductance, run.ld_capacitance);
+  ground_setup();
+  double t0 = 0.0, t1 = 0.0;
+  second(t0);
   if (matpar.ngf_case == 0) {
     cmset(netcx.equation_count, store_at(1), run.kh_distance, run.extended_kernel);
+    second(t1);
     factrs(netcx.section_equation_count, netcx.equation_count, store_at(1),
            save.pivot_rows.from(1), run.factor_work.from(1), scratch11, scratch12, scratch13,
            scratch14);
@@ -72,11 +127,17 @@ bool matrix_stage() {
     cmngf(store_at(run.partition_b_start), store_at(run.partition_c_start),
           store_at(run.partition_d_start), matpar.ngf_b_rows, netcx.equation_count,
           netcx.ngf_new_equation_count, run.kh_distance, run.extended_kernel);
+    second(t1);
     facgf(store_at(1), store_at(run.partition_b_start), store_at(run.partition_c_start),
           store_at(run.partition_d_start), store_at(run.partition_work_start),
           save.pivot_rows.from(1), run.factor_work.from(1), data.sym_seg_count,
           data.ngf_seg_count, data.sym_patch_count, data.ngf_patch_count, netcx.equation_count,
           netcx.ngf_new_equation_count);
+  }
+  if (matpar.ngf_case == 0 || netcx.ngf_new_equation_count > 0) {
+    const double fill_time = elapsed_seconds(t0, t1);
+    second(t0);
+    matrix_timing(fill_time, elapsed_seconds(t1, t0));
   }
   run.restart_point = 3;
   netcx.network_ready = 0;
@@ -88,12 +149,22 @@ bool matrix_stage() {
   return false;
 }
 
-// Stage 3 steps a to i for one excitation: the excitation vector and the
-// solution with the networks.
+// Whether the present excitation is made by voltage sources (types 0 and 5,
+// and the negative types of a slope-discontinuity source).
+bool voltage_sources() {
+  const int type = fpat.excitation_type;
+  return type == 0 || type == 5 || type < 0;
+}
+
+// Stage 3 steps a to i for one excitation: the excitation block and vector,
+// the network data, the solution with the networks, the impedance store and
+// the tables of currents, charges, patch currents and power.
 void one_excitation() {
   trace_stage("excitation");
   const int type = fpat.excitation_type;
+  const int e = run.excitation_number;
   double p[6] = {run.f1, run.f2, run.f3, run.f4, run.f5, run.f6};
+  if (!voltage_sources()) excitation_block();
   if (type == 4) {
     const double wl = data.wavelength;
     p[0] = run.theta / wl;  // the current element's x, y, z in metres
@@ -102,7 +173,7 @@ void one_excitation() {
     p[3] = run.theta_step * degrees_to_radians;
     p[4] = run.phi_step * degrees_to_radians;
     p[5] = fpat.excitation_extra / (wl * wl);
-  } else if (type >= 1) {
+  } else if (!voltage_sources()) {
     p[0] = run.theta * degrees_to_radians;
     p[1] = run.phi * degrees_to_radians;
     p[2] = run.eta * degrees_to_radians;
@@ -111,10 +182,19 @@ void one_excitation() {
     p[5] = fpat.excitation_extra;
   }
   etmns(p[0], p[1], p[2], p[3], p[4], p[5], type, crnt.solution_vector.from(1));
-  if (run.excitation_number > 1 && run.current_print.mode > 0) netcx.port_table_off = 1;
+  if (netcx.network_count > 0 && e == 1) network_data();
+  if (e > 1 && run.current_print.mode > 0) netcx.port_table_off = 1;
   netwk(store_at(1), store_at(run.partition_b_start), store_at(run.partition_c_start),
         store_at(run.partition_d_start), save.pivot_rows.from(1), crnt.solution_vector.from(1));
   netcx.network_ready = 1;
+  keep_impedance(run.freq_index);
+  fpat.structure_loss = 0.0;
+  if (data.seg_count > 0) {
+    current_table(e);
+    charge_table();
+  }
+  patch_current_table();
+  if (voltage_sources()) power_budget();
 }
 
 // Stage 3, entered at the excitation (entry 3), the near field (4) or the
@@ -180,7 +260,10 @@ loop_end excitation_loop(int entry) {
     run.phi = run.phi_start;
     break;
   }
-  if (swept && plane_wave() && run.current_print.mode >= 2) trace_stage("receiving");
+  if (swept && plane_wave() && run.current_print.mode >= 2) {
+    trace_stage("receiving");
+    receiving_pattern_table();
+  }
   return loop_end::next_frequency;
 }
 
@@ -196,6 +279,7 @@ void compute_from_restart() {
   }
   if (entry == 1) {
     trace_stage("start");
+    save_geometry();
     run.first_frequency = save.frequency_mhz;
     if (matpar.matrix_words == 0)
       fblock(netcx.section_equation_count, netcx.equation_count, matrix_words,
@@ -218,7 +302,7 @@ void compute_from_restart() {
     }
     if (run.impedance_mode != 0) {
       trace_stage("impedance");
-      blank_layout();
+      impedance_table();
     }
     run.freq_count = 1;
     run.freq_index = 1;

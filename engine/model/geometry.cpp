@@ -35,6 +35,7 @@ struct Card {
   double f[8] = {};  // f[1] .. f[7]
 };
 
+// Reads the next geometry card from the deck.
 void read_card(Card& c) {
   readgm(deck_unit, c.code, c.i1, c.i2, c.f[1], c.f[2], c.f[3], c.f[4], c.f[5], c.f[6], c.f[7]);
 }
@@ -53,11 +54,13 @@ struct Section {
   int reflect_y = 0, reflect_z = 0;  // the last GX card's Y and Z flags
 };
 
+// Stops on a card that does not belong where it stands.
 [[noreturn]] void card_error() {
   wlist(listing_unit, "(' GEOMETRY DATA CARD ERROR')");
   error_stop();
 }
 
+// Stops on an unknown card, listing the card as read.
 [[noreturn]] void card_error_shown(const Card& c) {
   wlist(listing_unit, "(' GEOMETRY DATA CARD ERROR')");
   wlist(listing_unit, "(1X,A2,I3,I5,7F10.5)",
@@ -65,11 +68,13 @@ struct Section {
   error_stop();
 }
 
+// Stops on a faulty patch card.
 [[noreturn]] void patch_error() {
   wlist(listing_unit, "(' PATCH DATA ERROR')");
   error_stop();
 }
 
+// Prints the heading of the structure-specification table.
 void print_heading() {
   wlist(listing_unit,
         "(/,/,/,/,33X,'- - - STRUCTURE SPECIFICATION - - -',/,/,37X,'COORDINATES MUST BE INPUT "
@@ -87,24 +92,29 @@ const char* shape_letter(int s) {
   return "T";
 }
 
+// Lists corners 3 and 4 of a patch.
 void print_corner_pair(const Point& a, const Point& b) {
   wlist(listing_unit, "(6X,3F11.5,1X,3F11.5)", {a.x, a.y, a.z, b.x, b.y, b.z});
 }
 
+// Lists a patch row: number, shape letter and two corners (or centre and angles).
 void print_patch_row(int number, const char* letter, const Point& a, const Point& b) {
   wlist(listing_unit, "(1X,I5,A1,F10.5,2F11.5,1X,3F11.5)",
         {number, letter, a.x, a.y, a.z, b.x, b.y, b.z});
 }
 
+// Fourth corner of the parallelogram c1, c2, c3.
 Point completed_corner(const Point& c1, const Point& c2, const Point& c3) {
   return {c1.x + c3.x - c2.x, c1.y + c3.y - c2.y, c1.z + c3.z - c2.z};
 }
 
+// Builds patches from four corners.
 void call_patch(int nx, int ny, const Point& c1, const Point& c2, const Point& c3,
                 const Point& c4) {
   patch(nx, ny, c1.x, c1.y, c1.z, c2.x, c2.y, c2.z, c3.x, c3.y, c3.z, c4.x, c4.y, c4.z);
 }
 
+// GW: a straight wire, tapered when a GC card follows a zero radius.
 void do_gw(Section& st, const Card& c) {
   const long long n = data.seg_count;
   const int ns = c.i2;
@@ -132,6 +142,7 @@ void do_gw(Section& st, const Card& c) {
        c.i1);
 }
 
+// GA: an arc in the X-Z plane.
 void do_ga(Section& st, const Card& c) {
   const long long n = data.seg_count;
   ++st.wire_number;
@@ -142,6 +153,7 @@ void do_ga(Section& st, const Card& c) {
   arc(c.i1, c.i2, c.f[1], c.f[2], c.f[3], c.f[4]);
 }
 
+// GH: a helix or spiral.
 void do_gh(Section& st, Card& c) {
   const long long n = data.seg_count;
   ++st.wire_number;
@@ -153,6 +165,7 @@ void do_gh(Section& st, Card& c) {
   helix(c.f[1], c.f[2], c.f[3], c.f[4], c.f[5], c.f[6], c.f[7], c.i2, c.i1);
 }
 
+// GX: reflections in the planes named by the digits of I2.
 void do_gx(Section& st, const Card& c) {
   const int hundreds = c.i2 / 100;
   const int tens = (c.i2 - 100 * hundreds) / 10;
@@ -166,12 +179,14 @@ void do_gx(Section& st, const Card& c) {
   reflc(ix, st.reflect_y, st.reflect_z, c.i1, c.i2);
 }
 
+// GR: copies rotated about the Z axis.
 void do_gr(Section& st, const Card& c) {
   wlist(listing_unit, "(6X,'STRUCTURE ROTATED ABOUT Z-AXIS',I3,' TIMES.  LABELS INCREMENTED BY',I5)",
         {c.i2, c.i1});
   reflc(-1, st.reflect_y, st.reflect_z, c.i1, c.i2);
 }
 
+// GS: scales the part of the structure built in this run.
 void do_gs(const Card& c) {
   const double f = c.f[1];
   for (int i = data.first_new_seg; i <= data.seg_count; ++i) {
@@ -193,6 +208,7 @@ void do_gs(const Card& c) {
   wlist(listing_unit, "(6X,'STRUCTURE SCALED BY FACTOR',F10.5)", {f});
 }
 
+// GM: moves or copies the structure.
 void do_gm(const Card& c) {
   wlist(listing_unit, "(6X,'THE STRUCTURE HAS BEEN MOVED, MOVE DATA CARD IS -',/,6X,I3,I5,7F10.5)",
         {c.i1, c.i2, c.f[1], c.f[2], c.f[3], c.f[4], c.f[5], c.f[6], c.f[7]});
@@ -214,6 +230,7 @@ void corner_card(Section& st, int nx, int ny, const Point& c1, const Point& c2, 
   call_patch(nx, ny, c1, c2, st.corner3, st.corner4);
 }
 
+// SP: one patch, arbitrary or from corners.
 void do_sp(Section& st, const Card& c) {
   const int number = data.patch_count + 1;
   const int s = c.i2 + 1;
@@ -229,6 +246,7 @@ void do_sp(Section& st, const Card& c) {
   corner_card(st, c.i1, s, c1, c2, s == 2);
 }
 
+// SM: a grid of rectangular patches.
 void do_sm(Section& st, const Card& c) {
   const int number = data.patch_count + 1;
   const Point c1{c.f[1], c.f[2], c.f[3]}, c2{c.f[4], c.f[5], c.f[6]};
@@ -252,6 +270,7 @@ void do_sc(Section& st, const Card& c) {
   call_patch(0, s, c1, c2, st.corner3, st.corner4);
 }
 
+// GF: the structure read from a Green's function file, first card only.
 void do_gf(Section& st, const Card& c) {
   if (data.seg_count + data.patch_count != 0) {
     wlist(listing_unit, "(' ERROR - GF MUST BE FIRST GEOMETRY DATA CARD')");
@@ -305,6 +324,7 @@ void segmentation_table() {
   }
 }
 
+// Prints the surface-patch table.
 void patch_table() {
   wlist(listing_unit,
         "(/,/,/,/,44X,'- - - SURFACE PATCH DATA - - -',/,/,49X,'COORDINATES IN METERS',/,/,1X,"

@@ -18,10 +18,12 @@ constexpr double horizontal_normal = 1E-6;            // |horizontal part of n| 
 constexpr double coplanar_cosine = 0.9998000264167786;  // 0.9998 as a single-precision constant
 constexpr double lifted_height = 10000.0;              // z given to a split file patch
 
+// A point or vector.
 struct Vec {
   double x, y, z;
 };
 
+// Vector arithmetic of the corner computations.
 Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec operator*(double f, Vec a) { return {f * a.x, f * a.y, f * a.z}; }
@@ -38,6 +40,7 @@ struct PatchData {
   double sign;
 };
 
+// Patch k with vector members.
 PatchData read_patch(int k) {
   const PatchRecord r = get_patch(k);
   return {{r.centre[0], r.centre[1], r.centre[2]},
@@ -47,6 +50,7 @@ PatchData read_patch(int k) {
           r.sign};
 }
 
+// Stores patch k from vector members.
 void write_patch(int k, const PatchData& p) {
   put_patch(k, {{p.centre.x, p.centre.y, p.centre.z},
                 p.area,

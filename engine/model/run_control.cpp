@@ -389,8 +389,8 @@ void card_pl() {
   plot.plot_form = run.i2;
   plot.plot_component = run.i3;
   plot.plot_column = run.i4;
-  // An existing file makes the open fail; the records then go to the
-  // unit's default file.
+  // An existing file makes the open fail; the unit then keeps the file it
+  // has: the plot file of an earlier PL card, or the unit's default file.
   unit_open(plot_unit, "PLTDAT.ZOR", OpenMode::New);
 }
 

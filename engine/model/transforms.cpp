@@ -30,6 +30,7 @@ struct Wire {
   int tag;
 };
 
+// The wire slot i.
 Wire read_wire(int i) {
   return {{data.seg_x[i], data.seg_y[i], data.seg_z[i], data.seg_length[i], data.seg_dir_x[i],
            data.seg_dir_y[i]},
@@ -37,6 +38,7 @@ Wire read_wire(int i) {
           data.tag_number[i]};
 }
 
+// Stores wire slot i.
 void write_wire(int i, const Wire& w) {
   data.seg_x[i] = w.e[0];
   data.seg_y[i] = w.e[1];

@@ -109,10 +109,14 @@ TEST_F(Units, OpenModes) {
   EXPECT_FALSE(unit_open(3, "old", OpenMode::New));
   ASSERT_TRUE(unit_open(3, "fresh", OpenMode::New));
   unit_write(3, "n");
+  // A file that cannot be created leaves the unit on the file it has.
+  EXPECT_FALSE(unit_open(3, "fresh", OpenMode::New));
+  EXPECT_FALSE(unit_open(3, "old", OpenMode::New));
+  unit_write(3, "n");
   ASSERT_TRUE(unit_open(3, "old", OpenMode::Replace));  // reopening closes "fresh"
   unit_write(3, "r");
   unit_close(3);
-  EXPECT_EQ(slurp("fresh"), "n");
+  EXPECT_EQ(slurp("fresh"), "nn");
   EXPECT_EQ(slurp("old"), "r");
   ASSERT_TRUE(unit_open(3, "created", OpenMode::Replace));
   unit_close(3);

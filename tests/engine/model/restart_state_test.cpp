@@ -2,12 +2,16 @@
 // single- and multi-frequency runs, and the state the cards leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "frequency_fixture.h"
 #include "run_deck_fixture.h"
 
 using namespace deck_test;
+using freq_test::count_of;
 
 namespace {
 
@@ -18,6 +22,31 @@ struct stage_case {
 
 constexpr const char* ex = "EX 0,1,3,0,1.";
 constexpr const char* one = "start frequency matrix excitation";
+
+// The listing shows each stage of the trace by its own header or line: the
+// frequency block per frequency pass, the environment and timing per matrix
+// stage, per excitation its block, power budget or receiving row, and the
+// lines of the field, coupling and file stages.
+void expect_headers_match_trace(const std::string& listing) {
+  auto stages = [](const char* name) {
+    return static_cast<int>(std::count(stage_trace.begin(), stage_trace.end(), name));
+  };
+  const std::regex receiving_row(" {10}[ 0-9]{4}\\.[0-9]{2} {3}[ 0-9]{4}\\.[0-9]{2}.{29}[ 0-9]{5}");
+  int receiving_rows = 0;
+  for (const std::string& l : listing_lines(listing))
+    receiving_rows += std::regex_match(l, receiving_row);
+  EXPECT_EQ(count_of(listing, "- - - - - - FREQUENCY - - - - - -"), stages("frequency"));
+  EXPECT_EQ(count_of(listing, "- - - ANTENNA ENVIRONMENT - - -"), stages("matrix"));
+  EXPECT_EQ(count_of(listing, "- - - MATRIX TIMING - - -"), stages("matrix"));
+  EXPECT_EQ(count_of(listing, "- - - EXCITATION - - -") + count_of(listing, "- - - POWER BUDGET") +
+                receiving_rows,
+            stages("excitation"));
+  EXPECT_EQ(count_of(listing, "NEAR FIELD CALCULATION (NE, NH) IS NOT BUILT YET"), stages("near"));
+  EXPECT_EQ(count_of(listing, "COUPLING CALCULATION (CP) IS NOT BUILT YET"), stages("couple"));
+  EXPECT_EQ(count_of(listing, "WRITING THE N.G.F. FILE IS NOT BUILT YET"), stages("gfout"));
+  EXPECT_EQ(count_of(listing, "NORMALIZED RECEIVING PATTERN"), stages("receiving"));
+  EXPECT_EQ(count_of(listing, "INPUT IMPEDANCE DATA"), stages("impedance"));
+}
 
 std::string cards(std::initializer_list<std::string> list) {
   std::string s;
@@ -49,7 +78,7 @@ TEST(RestartState, SingleFrequencyCardSequences) {
       {cards({ex, "XQ", rp, "EN"}), s + " far"},
       {cards({ex, "GD 0,0,0,0,10.,.01,5.,1.", "XQ", "EN"}), ""},       // nothing after GD
       {cards({"GD 0,0,0,0,10.,.01,5.,1.", ex, "XQ", "EN"}), s},
-      {cards({ex, "XQ", "LD 0,1,1,1,50.", "XQ", "EN"}), s + " matrix excitation"},
+      {cards({ex, "XQ", "LD -1", "XQ", "EN"}), s + " matrix excitation"},
       {cards({ex, "XQ", "GN 1", "XQ", "EN"}), s + " matrix excitation"},
       {cards({ex, "XQ", "KH 0,0,0,0,.5", "XQ", "EN"}), s + " matrix excitation"},
       {cards({ex, "XQ", "EK", "XQ", "EN"}), s + " matrix excitation"},
@@ -64,7 +93,7 @@ TEST(RestartState, SingleFrequencyCardSequences) {
       {cards({ex, "WG", "EX 0,1,2,0,1.", "XQ", "EN"}),
        "start frequency matrix gfout excitation"},
       {cards({ex, "XQ", "WG", "EN"}), s + " gfout"},
-      {cards({ex, "XQ", "LD 0,1,1,1,50.", "WG", "EN"}), s + " matrix gfout"},
+      {cards({ex, "XQ", "LD -1", "WG", "EN"}), s + " matrix gfout"},
       // A plane-wave sweep of 2 thetas and 2 phis.
       {cards({"EX 1,2,2,0,0.,0.,0.,10.,20.", "XQ", "EN"}),
        s + " excitation excitation excitation"},
@@ -78,6 +107,7 @@ TEST(RestartState, SingleFrequencyCardSequences) {
     SCOPED_TRACE(c.cards);
     std::string listing = run_deck_text(dir, deck_of(c.cards));
     EXPECT_EQ(trace_text(), c.stages);
+    expect_headers_match_trace(listing);
     EXPECT_NE(listing.find("\r\n RUN TIME ="), std::string::npos);
   }
   std::filesystem::remove_all(dir);
@@ -107,8 +137,9 @@ TEST(RestartState, MultiFrequencyCardSequences) {
   auto dir = make_temp_dir();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cards);
-    run_deck_text(dir, deck_of(c.cards));
+    const std::string listing = run_deck_text(dir, deck_of(c.cards));
     EXPECT_EQ(trace_text(), c.stages);
+    expect_headers_match_trace(listing);
     EXPECT_EQ(run.freq_count, 1);  // reset after the loop
   }
   std::filesystem::remove_all(dir);
@@ -138,11 +169,17 @@ TEST(RestartState, ComputationsEndWithTheBlankLayout) {
   ASSERT_NE(at, std::string::npos);
   std::size_t end = listing.find("\r\n", at) + 2;
   EXPECT_EQ(listing.substr(end, blank.size() + 20), blank + " ***** DATA CARD NO.");
-  // WG returns without the blank layout; GD writes nothing after its echo.
+  // WG returns without the blank layout (after the line of the file writer
+  // that is not built yet); GD writes nothing after its echo.
   listing = run_deck_text(dir, deck_of(cards({ex, "XQ", "WG", "GD", "EN"})));
   at = listing.find(" ***** DATA CARD NO.  3   WG");
   ASSERT_NE(at, std::string::npos);
   end = listing.find("\r\n", at) + 2;
+  if (listing.compare(end, 24, " ***** DATA CARD NO.  4 ") != 0) {
+    EXPECT_NE(listing.substr(end, listing.find("\r\n", end) - end).find("NOT BUILT YET"),
+              std::string::npos);
+    end = listing.find("\r\n", end) + 2;
+  }
   EXPECT_EQ(listing.substr(end, 24), " ***** DATA CARD NO.  4 ");
   at = listing.find("\r\n", end) + 2;
   EXPECT_EQ(listing.substr(at, 24), " ***** DATA CARD NO.  5 ");
@@ -278,4 +315,32 @@ TEST(RestartState, SecondNearFieldCardWarnsInAMultiFrequencyRun) {
   EXPECT_EQ(fpat.near_x0, 1.0);
   EXPECT_EQ(trace_text(), "");
   std::filesystem::remove_all(dir);
+}
+
+TEST(RestartState, PlotFileStaysOpenForLaterPlotCards) {
+  // Each structure's PL card asks for currents; the segment records of the
+  // next structure's geometry end card go to the plot file.
+  const std::string next = "NX\r\nCM NEXT\r\nCE\r\nGW 1,5,0.,0.,0.,0.,0.,1.,.001\r\nGE 0\r\n";
+  const std::string deck = deck_head + "PL 1,1\r\n" + next + "PL 1,1\r\n" + next + "EN\r\n";
+  const struct {
+    bool file_before;    // "PLTDAT.ZOR" exists before the run
+    int plot_records;    // records in "PLTDAT.ZOR"
+    int default_records; // records in "fort.8"
+  } cases[] = {
+      {false, 10, -1},  // a second PL card keeps the file it opened
+      {true, 1, 10},    // an existing file is left alone
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file_before);
+    auto dir = make_temp_dir();
+    if (c.file_before) write_file(dir / "PLTDAT.ZOR", "OLD\r\n");
+    run_deck_text(dir, deck);
+    auto records = [&](const char* name) {
+      if (!std::filesystem::exists(dir / name)) return -1;
+      return static_cast<int>(listing_lines(read_file(dir / name)).size());
+    };
+    EXPECT_EQ(records("PLTDAT.ZOR"), c.plot_records);
+    EXPECT_EQ(records("fort.8"), c.default_records);
+    std::filesystem::remove_all(dir);
+  }
 }

@@ -86,8 +86,9 @@ TEST(ProbebenchRun, ConsoleAtTheEndOfItsInputTakesEveryDefault) {
   EXPECT_EQ(t.find("Error in function number"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists("ParrottF4.DAT"));
   // Without a display the curve drawn before the confirmation goes to plots/.
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
     EXPECT_TRUE(std::filesystem::is_directory("plots"));
+  }
 }
 
 TEST(ProbebenchRun, StartChecksEndTheRunBeforeAnythingIsWritten) {

@@ -1,0 +1,259 @@
+// Radiation patterns from currents set directly in the blocks: the gain of
+// short current elements against their radiated power (free space and over
+// a perfect ground, at two wavelengths), polarisation, the table layout
+// that the workbench reads, and the normalised gain table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "blocks.h"
+#include "engine/model/deck_fixture.h"
+#include "solver/patterns.h"
+#include "solver_fixture.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+constexpr double pi = 3.14159265358979;
+
+// Clears the blocks a pattern reads.
+void clear_blocks() {
+  data = data_block{};
+  angl = angl_block{};
+  crnt = crnt_block{};
+  gnd = gnd_block{};
+  fpat = fpat_block{};
+  plot = plot_block{};
+  data.patch_slot_base = slot_limit;
+  gnd.ground_terms = 1;
+  gnd.ground_ratio = 1.0;
+}
+
+// Adds a short segment of length len (wavelengths) at (x, y, z) along
+// direction d carrying the constant current amplitude a.
+void add_element(double x, double y, double z, double len, const double d[3], cplx a) {
+  const int i = ++data.seg_count;
+  data.seg_x[i] = x;
+  data.seg_y[i] = y;
+  data.seg_z[i] = z;
+  data.seg_length[i] = len;
+  data.seg_radius[i] = 1e-5;
+  data.seg_dir_x[i] = d[0];
+  data.seg_dir_y[i] = d[1];
+  angl.seg_dir_z[i] = d[2];
+  data.tag_number[i] = 1;
+  crnt.amp_const_re[i] = a.real();
+  crnt.amp_const_im[i] = a.imag();
+}
+
+// Power radiated in free space by a short element of constant amplitude a
+// and length len (wavelengths): 40 pi^2 (I l / lambda)^2 with the current
+// a times the wavelength and the length len times the wavelength.
+double element_power(cplx a, double len, double wl) {
+  return 40.0 * pi * pi * std::norm(a) * len * len * wl * wl;
+}
+
+// Sets a pattern request: theta and phi ranges in degrees, option digits.
+void request(double th0, double dth, int nth, double ph0, double dph, int nph, int average,
+             int normalize, int axis) {
+  gnd.far_field_mode = 0;
+  fpat.theta_start = th0;
+  fpat.theta_step = dth;
+  fpat.theta_count = nth;
+  fpat.phi_start = ph0;
+  fpat.phi_step = dph;
+  fpat.phi_count = nph;
+  fpat.average_mode = average;
+  fpat.normalize_mode = normalize;
+  fpat.axis_mode = axis;
+}
+
+std::string run_pattern() {
+  solver_test::ListingCapture out;
+  out.open();
+  rdpat();
+  return out.text();
+}
+
+// The value after "AVERAGE POWER GAIN=".
+double average_gain(const std::string& listing) {
+  const std::size_t at = listing.find("AVERAGE POWER GAIN=");
+  if (at == std::string::npos) return -1.0;
+  return std::stod(listing.substr(at + 19, 12));
+}
+
+// The pattern rows: the lines after the head line holding "DEGREES  DEGREES"
+// up to the first empty line.
+std::vector<std::string> pattern_rows(const std::string& listing) {
+  std::vector<std::string> lines = deck_test::listing_lines(listing);
+  std::vector<std::string> rows;
+  bool in = false;
+  for (const std::string& l : lines) {
+    if (in) {
+      if (l.find_first_not_of(' ') == std::string::npos) break;
+      rows.push_back(l);
+    } else if (l.find("DEGREES  DEGREES") != std::string::npos && l.find("VOLTS/M") != std::string::npos) {
+      in = true;
+    }
+  }
+  return rows;
+}
+
+double total_gain(const std::string& row) { return std::stod(row.substr(36, 8)); }
+
+const double z_dir[3] = {0.0, 0.0, 1.0};
+const double x_dir[3] = {1.0, 0.0, 0.0};
+const double y_dir[3] = {0.0, 1.0, 0.0};
+
+// The pattern of a short element integrated over the sphere gives an
+// average power gain of 1 against its radiated power, and over a perfect
+// ground 2 over the half space; the broadside gain is 1.5 (1.76 dB). At a
+// wavelength far from 1 m a missing wavelength factor would show.
+TEST(PatternPower, ShortElementAverageGain) {
+  struct Case {
+    double wavelength;
+    bool ground;
+    double expected_average;
+    double broadside_db;  // total gain at theta 90
+  };
+  const Case cases[] = {
+      {1.0, false, 1.0, 1.76},
+      {29.98, false, 1.0, 1.76},
+      {1.0, true, 2.0, 4.77},
+      {29.98, true, 2.0, 4.77},
+  };
+  for (const Case& c : cases) {
+    clear_blocks();
+    data.wavelength = c.wavelength;
+    const cplx a(0.3, -0.4);
+    const double len = 0.002;
+    add_element(0.0, 0.0, c.ground ? 0.0005 : 0.0, len, z_dir, a);
+    double pin = element_power(a, len, c.wavelength);
+    if (c.ground) {
+      gnd.ground_terms = 2;
+      gnd.ground_type = 1;
+      pin *= 2.0;  // the image doubles the power of an element at the ground
+    }
+    fpat.pattern_input_power = pin;
+    request(0.0, 5.0, c.ground ? 19 : 37, 0.0, 90.0, 5, 1, 0, 0);
+    const std::string listing = run_pattern();
+    EXPECT_NEAR(average_gain(listing), c.expected_average, 0.003 * c.expected_average)
+        << "wavelength " << c.wavelength << " ground " << c.ground;
+    const std::vector<std::string> rows = pattern_rows(listing);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(5 * (c.ground ? 19 : 37)));
+    EXPECT_NEAR(total_gain(rows[18]), c.broadside_db, 0.011) << rows[18];
+    EXPECT_DOUBLE_EQ(std::stod(rows[18].substr(1, 7)), 90.0);
+  }
+}
+
+// Two crossed elements in quadrature radiate circular polarisation along
+// their common axis; one element alone radiates linear polarisation.
+TEST(PatternPolarisation, AxialRatioAndSense) {
+  struct Case {
+    cplx second;  // amplitude of the element along y (0: none)
+    const char* ratio;
+    const char* sense;
+  };
+  const Case cases[] = {
+      {cplx(0.0, 1.0), "1.00000", "LEFT  "},
+      {cplx(0.0, -1.0), "1.00000", "RIGHT "},
+      {cplx(0.0, 0.0), "0.00000", "LINEAR"},
+  };
+  for (const Case& c : cases) {
+    clear_blocks();
+    data.wavelength = 1.0;
+    add_element(0.0, 0.0, 0.0, 0.002, x_dir, 1.0);
+    if (c.second != 0.0) add_element(0.0, 0.0, 0.0, 0.002, y_dir, c.second);
+    fpat.pattern_input_power = 1.0;
+    request(0.0, 0.0, 1, 0.0, 0.0, 1, 0, 0, 0);
+    const std::vector<std::string> rows = pattern_rows(run_pattern());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].substr(44, 11), std::string("    ") + c.ratio) << rows[0];
+    EXPECT_EQ(rows[0].substr(66, 6), c.sense) << rows[0];
+  }
+}
+
+// The one-direction request of the workbench's decks: the range lines, the
+// heads and one row of 120 columns whose columns 37-44 hold the total gain.
+TEST(PatternLayout, OneDirectionWithRange) {
+  clear_blocks();
+  data.wavelength = 1.0;
+  add_element(0.0, 0.0, 0.0, 0.002, z_dir, 1.0);
+  fpat.pattern_input_power = element_power(1.0, 0.002, 1.0);
+  request(90.0, 0.0, 1, 0.0, 0.0, 1, 0, 0, 1);
+  fpat.pattern_range = 1000.0;
+  const std::string listing = run_pattern();
+  if (std::getenv("SHOW_LISTING")) std::fputs(listing.c_str(), stdout);
+  const std::vector<std::string> lines = deck_test::listing_lines(listing);
+  std::size_t head = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("DEGREES  DEGREES") != std::string::npos) head = i;
+  ASSERT_GT(head, 4u);
+  EXPECT_EQ(lines[head].substr(1, 16), "DEGREES  DEGREES");
+  EXPECT_EQ(lines[head - 2],
+            "  - - ANGLES - -           - POWER GAINS -       - - - POLARIZATION - - -    - - - "
+            "E(THETA) - - -    - - - E(PHI) - - -");
+  EXPECT_NE(lines[head - 1].find("THETA     PHI        VERT.   HOR.    TOTAL"), std::string::npos)
+      << lines[head - 1];
+  EXPECT_NE(listing.find("RANGE= 1.000000E+03 METERS"), std::string::npos);
+  EXPECT_NE(listing.find("EXP(-JKR)/R= 1.00000E-03 AT PHASE   0.00 DEGREES"), std::string::npos);
+  const std::string& row = lines[head + 1];
+  EXPECT_EQ(row.size(), 120u);
+  EXPECT_EQ(row.substr(36, 8), "    1.76");
+  EXPECT_EQ(row.substr(0, 17), "   90.00     0.00");
+  EXPECT_EQ(listing.find("AVERAGE"), std::string::npos);
+  EXPECT_EQ(listing.find("NORMALIZED"), std::string::npos);
+}
+
+// The normalised table prints the stored entries, each with the angles of
+// its direction: seven directions fill rows 1,4,6 / 2,5,7 / 3; over a
+// ground the directions below the horizon are neither stored nor printed;
+// a digit above 5 is headed as the major axis it stores.
+TEST(PatternNormalized, TableEntriesAndLabels) {
+  struct Case {
+    bool ground;
+    int digit;
+    const char* heading;
+    std::vector<std::vector<double>> theta_rows;
+  };
+  const Case cases[] = {
+      {false, 5, "      TOTAL GAIN", {{0, 90, 150}, {30, 120, 180}, {60}}},
+      {true, 5, "      TOTAL GAIN", {{0, 60, 90}, {30}}},
+      {false, 7, " MAJOR AXIS GAIN", {{0, 90, 150}, {30, 120, 180}, {60}}},
+  };
+  for (const Case& c : cases) {
+    clear_blocks();
+    data.wavelength = 1.0;
+    add_element(0.0, 0.0, 0.01, 0.002, x_dir, 1.0);
+    if (c.ground) {
+      gnd.ground_terms = 2;
+      gnd.ground_type = 1;
+    }
+    fpat.pattern_input_power = 1.0;
+    request(0.0, 30.0, 7, 0.0, 0.0, 1, 0, c.digit, 0);
+    const std::vector<std::string> lines = deck_test::listing_lines(run_pattern());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find("NORMALIZED GAIN") != std::string::npos) at = i;
+    ASSERT_GT(at, 0u);
+    EXPECT_NE(lines[at + 2].find(c.heading), std::string::npos) << lines[at + 2];
+    const std::size_t first = at + 8;
+    ASSERT_LE(first + c.theta_rows.size(), lines.size());
+    for (std::size_t r = 0; r < c.theta_rows.size(); ++r) {
+      const std::string& l = lines[first + r];
+      ASSERT_GE(l.size(), 30 * c.theta_rows[r].size() - 6) << l;
+      for (std::size_t k = 0; k < c.theta_rows[r].size(); ++k)
+        EXPECT_DOUBLE_EQ(std::stod(l.substr(1 + 35 * k, 9)), c.theta_rows[r][k]) << l;
+      EXPECT_LT(l.size(), 35 * c.theta_rows[r].size() + 1) << l;
+    }
+    const std::size_t after = first + c.theta_rows.size();
+    if (after < lines.size()) {
+      EXPECT_EQ(lines[after].find_first_not_of(' '), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
