@@ -251,3 +251,23 @@ TEST(FrequencyLoop, StandInsNameWhatIsNotBuilt) {
   EXPECT_EQ(text.find("ANTENNA ENVIRONMENT"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
+
+TEST(FrequencyLoop, LoadedStructureWithoutNewUnknownsKeepsItsFactors) {
+  // A structure from a Green's function file with nothing added: the matrix
+  // stage prints its loading and environment but neither fills nor factors.
+  set_wire(2, 1.0);
+  matpar.ngf_case = 1;
+  netcx.ngf_new_equation_count = 0;
+  zload.ngf_load_count = 1;
+  gnd.ground_terms = 1;
+  save.pivot_rows[1] = 7;  // stands for the saved factors
+  run.restart_point = 2;
+  run.prev_kind = kind_wg;
+  const std::string text = listing_of([] { compute_from_restart(); });
+  EXPECT_EQ(trace_text(), "matrix gfout");
+  EXPECT_EQ(count_of(text, " LOADING ONLY IN N.G.F. SECTION"), 1);
+  EXPECT_EQ(count_of(text, "FREE SPACE"), 1);
+  EXPECT_EQ(count_of(text, "MATRIX TIMING"), 0);
+  EXPECT_EQ(save.pivot_rows[1], 7);
+  EXPECT_EQ(run.restart_point, 3);
+}

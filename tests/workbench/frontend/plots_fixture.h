@@ -12,6 +12,7 @@
 #include "frontend/main_sequence.h"
 #include "numbers/arrays.h"
 #include "numbers/numbers.h"
+#include "optimizer/constants.h"
 #include "platform/plotter.h"
 #include "temp_dir.h"
 
@@ -40,6 +41,9 @@ struct PlotFixture : ::testing::Test {
   std::vector<std::string> starts;  // "program|command file|wait" per plotter start
 
   void SetUp() override {
+    InitMathConstants();
+    InitFieldConstants();
+    InitUnitConstants();
     InitQuoteConstants();
     RunID = "12-19-2026, 15:40:07";
     ScreenWidth = 1920;

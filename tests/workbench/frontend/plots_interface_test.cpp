@@ -45,12 +45,12 @@ TEST_F(PlotInterface, Plot2DWritesOnlyTheLinesItsTextsAskFor) {
       {"NO", "NO", "-1", "1", "0", "2", {"set xrange [-1:1]", "set yrange [0:2]"}},
       {"YES", "YES", "", "", "0", "2", {"set logscale xy", "set yrange [0:2]"}},
   };
-  for (const Case& c : cases) {
-    Plot2DWith(c.logx, c.logy, c.xmin, c.xmax, c.ymin, c.ymax);
+  for (const Case& row : cases) {
+    Plot2DWith(row.logx, row.logy, row.xmin, row.xmax, row.ymin, row.ymax);
     const std::vector<std::string> lines = FileLines("cmd2d.gp");
-    ASSERT_EQ(lines.size(), c.head.size() + 10) << c.logx << "/" << c.logy;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + c.head.size()), c.head);
-    EXPECT_EQ(lines[c.head.size()], "set label \"L\" at graph 0.7,0.7");
+    ASSERT_EQ(lines.size(), row.head.size() + 10) << row.logx << "/" << row.logy;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + row.head.size()), row.head);
+    EXPECT_EQ(lines[row.head.size()], "set label \"L\" at graph 0.7,0.7");
   }
   EXPECT_EQ(starts.size(), std::size(cases));
   EXPECT_EQ(starts.front(), "wgnuplot.exe|cmd2d.gp|go");

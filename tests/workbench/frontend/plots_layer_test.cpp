@@ -26,11 +26,11 @@ TEST(PlotterLayer, WindowComesFromTheSettingsFile) {
       {"GraphOrigin=x", "GraphSize=0 480", 0, 0, 640, 480},      // unusable: defaults
       {"GraphOrigin=1 2", "GraphSize=3 99999", 1, 2, 16, 8192},  // kept within range
   };
-  for (const Case& c : cases) {
-    WriteFile("wgnuplot.ini", Lines({"[WGNUPLOT]", c.origin, c.size, "GraphFont=Arial,10"}));
+  for (const Case& row : cases) {
+    WriteFile("wgnuplot.ini", Lines({"[WGNUPLOT]", row.origin, row.size, "GraphFont=Arial,10"}));
     const PlotterWindow w = ReadPlotterWindow("wgnuplot.ini");
-    EXPECT_EQ(std::vector<int>({w.x, w.y, w.w, w.h}), std::vector<int>({c.x, c.y, c.w, c.h}))
-        << c.origin << " " << c.size;
+    EXPECT_EQ(std::vector<int>({w.x, w.y, w.w, w.h}), std::vector<int>({row.x, row.y, row.w, row.h}))
+        << row.origin << " " << row.size;
   }
   const PlotterWindow none = ReadPlotterWindow("missing.ini");
   EXPECT_EQ(std::vector<int>({none.x, none.y, none.w, none.h}), std::vector<int>({0, 0, 640, 480}));
