@@ -15,8 +15,10 @@
 
 namespace {
 
-// One timed run of the objective key over the cube [-bound, bound]^Nd.
-void TimeRun(std::string key, int16_t Nd, int16_t Np, int32_t Nt, Real bound) {
+// One timed run of the objective key over the cube [-bound, bound]^Nd with
+// the initial placement place.
+void TimeRun(std::string key, int16_t Nd, int16_t Np, int32_t Nt, Real bound,
+             const std::string& place) {
   Array3<Real> R, A;
   Array2<Real> M;
   Array1<Real> XiMin, XiMax;
@@ -32,8 +34,7 @@ void TimeRun(std::string key, int16_t Nd, int16_t Np, int32_t Nt, Real bound) {
     sum += Power(XiMax(i) - XiMin(i), 2);
   }
   const Real Ldiag = Sqrt(sum);
-  // Gamma 0.3, the fourth value of the run matrix: the probes start with
-  // different fitness values and move.
+  // Gamma 0.3, the fourth value of the run matrix.
   const Real G = 2, DelT = 1, Alpha = 2, Beta = 2, Gamma = 0.3L, BestOverall = -1E300L;
   Real Frep = 0.5L;
   int32_t LastStep = 0;
@@ -42,7 +43,7 @@ void TimeRun(std::string key, int16_t Nd, int16_t Np, int32_t Nt, Real bound) {
 
   const auto start = std::chrono::steady_clock::now();
   RunOptimizer(Nd, Np, Nt, G, DelT, Alpha, Beta, Frep, R, A, M, XiMin, XiMax, Ldiag,
-               "UNIFORM ON-AXIS", "ZERO", "VARIABLE", key, LastStep, "NO", BestFitness,
+               place, "ZERO", "VARIABLE", key, LastStep, "NO", BestFitness,
                GammaIndex, NGamma, Gamma, BestOverall, "NO", NpNdMax, NpNdMin, RunNo, TotRuns);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -60,7 +61,11 @@ int main() {
   InitUnitConstants();
   FillFoxholeA();
   SeedRandom(0);
-  TimeRun("SCHWEFEL_226", 30, 120, 500, 500);
-  TimeRun("F1", 30, 60, 500, 100);
+  // Four probes per axis on the odd Schwefel function start with different
+  // fitness values. Two probes per axis of the even F1 would all sit at one
+  // bound of one axis with equal fitness, so that nothing attracts and no
+  // probe ever moves; random probes do move.
+  TimeRun("SCHWEFEL_226", 30, 120, 500, 500, "UNIFORM ON-AXIS");
+  TimeRun("F1", 30, 60, 500, 100, "RANDOM");
   return 0;
 }

@@ -14,10 +14,7 @@
 
 namespace {
 
-constexpr cplx j1{0.0, 1.0};
-constexpr double pi_far = 3.141592654;
-constexpr double inv_pi_far = 0.31830988614222805;  // 1 / 3.141592654
-constexpr double eta = 376.730010986328125;         // 376.73 held in single precision
+constexpr double eta = element_eta;
 const cplx kernel_c{0.0, 4.771341189};              // eta / (8 pi^2)
 constexpr double sommerfeld_limit = 0.949999988079071044921875;  // 0.95 in single precision
 constexpr double floor_fraction = 0.00999999977648258209228515625;  // 0.01 in single precision
@@ -272,6 +269,17 @@ void ekscx(double b, double s, double z, double rho, double k, int nd, int c1, i
   ezk = -kernel_c * (k * k * (1.0 - t) * cplx(sr, -si) + gad[1] - gad[0] - t * (gkz[1] - gkz[0]));
 }
 
+double element_cos_moment(double s) {
+  // The moment depends on the length alone: kept for the next call with the
+  // same length (one copy per thread).
+  thread_local double last_length = 0.0, last_moment = 0.0;
+  if (s != last_length) {
+    last_length = s;
+    last_moment = std::sin(pi_far * s) * inv_pi_far;
+  }
+  return last_moment;
+}
+
 void efld(double x, double y, double z, double a, int nd) {
   const double dx = x - dataj.src_x;
   const double dy = y - dataj.src_y;
@@ -286,37 +294,32 @@ void efld(double x, double y, double z, double a, int nd) {
     const double rho = std::sqrt(wx * wx + wy * wy + wz * wz + a * a);
     double ex = 0.0, ey = 0.0, ez = 0.0;
     if (rho > 1e-10) {
-      ex = wx / rho;
-      ey = wy / rho;
-      ez = wz / rho;
+      const double inv_rho = 1.0 / rho;
+      ex = wx * inv_rho;
+      ey = wy * inv_rho;
+      ez = wz * inv_rho;
     }
     const double r = std::sqrt(zp * zp + rho * rho);
     cplx ezs, ers, ezc, erc, ezk, erk;
-    if (r < dataj.approx_distance) {
+    const bool near = r < dataj.approx_distance;
+    if (near) {
       if (dataj.extended_kernel == 1)
         ekscx(dataj.src_radius, dataj.src_length, zp, rho, kernel_k, ndp, dataj.end1_kernel[1],
               dataj.end2_kernel[1], ezs, ers, ezc, erc, ezk, erk);
       else
         eksc(dataj.src_length, zp, rho, kernel_k, ndp, ezs, ers, ezc, erc, ezk, erk);
     } else {
-      // Current-element approximation.
-      const double rk = kernel_k * r;
-      const double cth = zp / r, sth = rho / r;
-      const cplx e(std::cos(rk), -std::sin(rk));
-      const cplx t1 = eta * cth * e * cplx(1.0, -1.0 / rk) / (rk * r);
-      const cplx t2 = eta * sth * e * cplx(1.0, rk - 1.0 / rk) / (2.0 * rk * r);
-      const cplx fz = cth * t1 - sth * t2;
-      const cplx fr = cth * t2 + sth * t1;
-      const double s = dataj.src_length;
-      ezk = s * fz;
-      erk = s * fr;
-      const double f = std::sin(pi_far * s) * inv_pi_far;
-      ezc = f * fz;
-      erc = f * fr;
+      element_field(dataj.src_length, r, zp, rho, ezk, erk, ezc, erc);
       ezs = ers = 0.0;
     }
     cplx kx = ex * erk + ux * ezk, ky = ey * erk + uy * ezk, kz = ez * erk + uz * ezk;
-    cplx sx = ex * ers + ux * ezs, sy = ey * ers + uy * ezs, sz = ez * ers + uz * ezs;
+    // The current element has no sine-term field.
+    cplx sx = 0.0, sy = 0.0, sz = 0.0;
+    if (near) {
+      sx = ex * ers + ux * ezs;
+      sy = ey * ers + uy * ezs;
+      sz = ez * ers + uz * ezs;
+    }
     cplx cx = ex * erc + ux * ezc, cy = ey * erc + uy * ezc, cz = ez * erc + uz * ezc;
     if (pass == 1) {
       dataj.field_const_x = kx;

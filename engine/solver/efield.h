@@ -6,10 +6,49 @@
 // come back in dataj.
 #pragma once
 
+#include <cmath>
 #include <complex>
 
 // Wave number 2 pi per wavelength, as the field kernels take it.
 constexpr double kernel_k = 6.283185308;
+
+// Free-space impedance (376.73 held in single precision) and pi with its
+// reciprocal, as the current-element approximation takes them.
+constexpr double element_eta = 376.730010986328125;
+constexpr double pi_far = 3.141592654;
+constexpr double inv_pi_far = 0.31830988614222805;  // 1 / 3.141592654
+
+// Moment sin(pi s) / pi of the cosine term of a segment of length s taken
+// as a current element.
+double element_cos_moment(double s);
+
+// Axial and radial fields of the constant and cosine terms of a segment of
+// length s taken as a current element (the sine term has none), at
+// distance r, axial position zp and radial distance rho from its centre:
+// E = exp(-j rk), T1 = eta cth E (1 - j/rk) / (rk r),
+// T2 = eta sth E (1 + j (rk - 1/rk)) / (2 rk r), computed in reals.
+inline void element_field(double s, double r, double zp, double rho, std::complex<double>& ezk,
+                          std::complex<double>& erk, std::complex<double>& ezc,
+                          std::complex<double>& erc) {
+  const double rk = kernel_k * r;
+  const double inv_r = 1.0 / r;
+  const double cth = zp * inv_r, sth = rho * inv_r;
+  const double cs = std::cos(rk), sn = std::sin(rk);
+  const double inv_rk = 1.0 / rk;
+  const double f0 = element_eta * inv_rk * inv_r;
+  const double f1 = f0 * cth;
+  const double f2 = 0.5 * f0 * sth;
+  const double q = rk - inv_rk;
+  const std::complex<double> t1(f1 * (cs - sn * inv_rk), f1 * (-cs * inv_rk - sn));
+  const std::complex<double> t2(f2 * (cs + sn * q), f2 * (cs * q - sn));
+  const std::complex<double> fz = cth * t1 - sth * t2;
+  const std::complex<double> fr = cth * t2 + sth * t1;
+  ezk = s * fz;
+  erk = s * fr;
+  const double f = element_cos_moment(s);
+  ezc = f * fz;
+  erc = f * fr;
+}
 
 // Field at (x, y, z) of the source segment in dataj; a is the radius of the
 // observation segment (0 for a field point), nd is 0 exactly when the point

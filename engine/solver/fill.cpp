@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <vector>
 
 #include "blocks.h"
 #include "solver/basis.h"
@@ -67,7 +68,15 @@ void load_patch_source(int s) {
 // Spreads the three term values tk, ts, tc of one observation over the
 // components in segj, added to (r, bf_segment) in the storage mode.
 void spread(cplx* mat, int ld, cplx* aux, int ldx, int mode, int r, cplx tk, cplx ts, cplx tc) {
-  for (int c = 1; c <= segj.bf_count; ++c) {
+  const int count = segj.bf_count;
+  if (mode == 1) {
+    cplx* col = mat + static_cast<long long>(r - 1) * ld - 1;
+    for (int c = 1; c <= count; ++c)
+      col[segj.bf_segment[c]] +=
+          tk * segj.bf_const_coef[c] + ts * segj.bf_sin_coef[c] + tc * segj.bf_cos_coef[c];
+    return;
+  }
+  for (int c = 1; c <= count; ++c) {
     const cplx v = tk * segj.bf_const_coef[c] + ts * segj.bf_sin_coef[c] +
                    tc * segj.bf_cos_coef[c];
     put(mat, ld, aux, ldx, mode, r, segj.bf_segment[c], v, true);
@@ -107,6 +116,152 @@ double own_value_at_end(int i, double f) {
   const double psi = pi_fill * data.seg_length[i] * f;
   return segj.bf_const_coef[c] + std::sin(psi) * segj.bf_sin_coef[c] +
          std::cos(psi) * segj.bf_cos_coef[c];
+}
+
+
+// The basis components of every wire source segment (trio, with the
+// unknown numbers of the fill) and its extended-kernel end codes, gathered
+// once so that the fill can run through the matrix column by column.
+struct SourceTable {
+  std::vector<int> first;  // components of segment j: first[j] .. first[j+1]-1
+  std::vector<int> unknown;
+  std::vector<double> a, b, c;
+  std::vector<int> code1, code2;
+};
+
+SourceTable source_table(int n, int m) {
+  SourceTable t;
+  const int nseg = data.seg_count;
+  t.first.assign(nseg + 2, 0);
+  t.code1.assign(nseg + 1, 0);
+  t.code2.assign(nseg + 1, 0);
+  for (int j = 1; j <= nseg; ++j) {
+    trio(j);
+    t.first[j] = static_cast<int>(t.unknown.size());
+    for (int c = 1; c <= segj.bf_count; ++c) {
+      const int x = segj.bf_segment[c];
+      t.unknown.push_back(x + ((x - 1) / n) * 2 * m);
+      t.a.push_back(segj.bf_const_coef[c]);
+      t.b.push_back(segj.bf_sin_coef[c]);
+      t.c.push_back(segj.bf_cos_coef[c]);
+    }
+    if (dataj.extended_kernel != 0) {
+      kernel_end_codes(j);
+      t.code1[j] = dataj.end1_kernel[1];
+      t.code2[j] = dataj.end2_kernel[1];
+    }
+  }
+  t.first[nseg + 1] = static_cast<int>(t.unknown.size());
+  return t;
+}
+
+// Makes wire segment j the source of dataj with its end codes.
+void load_table_source(const SourceTable& t, int j) {
+  load_wire_source(j);
+  if (dataj.extended_kernel != 0) {
+    dataj.end1_kernel[1] = t.code1[j];
+    dataj.end2_kernel[1] = t.code2[j];
+  }
+}
+
+// Adds the three term values of source j over its components to one
+// stored column (col[x] is row x).
+void add_source(const SourceTable& t, int j, cplx* col, cplx tk, cplx ts, cplx tc) {
+  for (int k = t.first[j]; k < t.first[j + 1]; ++k)
+    col[t.unknown[k]] += tk * t.a[k] + ts * t.b[k] + tc * t.c[k];
+}
+
+// Tangential fields along (dx, dy, dz) at (x, y, z), radius a, of source
+// segment j when it lies in free space at or beyond the KH distance: the
+// values efld and cmww give there, in the same operations, without going
+// through dataj. False (nothing computed) for any other pair.
+inline bool far_in_free_space(int j, double x, double y, double z, double a, double dx,
+                              double dy, double dz, cplx& tk, cplx& ts, cplx& tc) {
+  if (gnd.ground_terms != 1) return false;
+  const double ux = data.seg_dir_x[j], uy = data.seg_dir_y[j], uz = 1.0 * angl.seg_dir_z[j];
+  const double ddx = x - data.seg_x[j], ddy = y - data.seg_y[j], ddz = z - 1.0 * data.seg_z[j];
+  const double zp = ddx * ux + ddy * uy + ddz * uz;
+  const double wx = ddx - zp * ux, wy = ddy - zp * uy, wz = ddz - zp * uz;
+  const double rho = std::sqrt(wx * wx + wy * wy + wz * wz + a * a);
+  const double r = std::sqrt(zp * zp + rho * rho);
+  if (r < dataj.approx_distance) return false;
+  double ex = 0.0, ey = 0.0, ez = 0.0;
+  if (rho > 1e-10) {
+    const double inv_rho = 1.0 / rho;
+    ex = wx * inv_rho;
+    ey = wy * inv_rho;
+    ez = wz * inv_rho;
+  }
+  cplx ezk, erk, ezc, erc;
+  element_field(data.seg_length[j], r, zp, rho, ezk, erk, ezc, erc);
+  const cplx kx = ex * erk + ux * ezk, ky = ey * erk + uy * ezk, kz = ez * erk + uz * ezk;
+  const cplx cx = ex * erc + ux * ezc, cy = ey * erc + uy * ezc, cz = ez * erc + uz * ezc;
+  const cplx zero = 0.0;
+  tk = dx * kx + dy * ky + dz * kz;
+  ts = dx * zero + dy * zero + dz * zero;
+  tc = dx * cx + dy * cy + dz * cz;
+  return true;
+}
+
+// The wire sources of one block, column by column: for each observation
+// equation every source segment in turn (the order in which each element
+// gathers its terms is that of cmww and cmws called source by source), the
+// segment's own load after its own source term.
+void wire_sources(const SourceTable& t, int nu, cplx* mat, int b0, int w, int i1, int iw,
+                  int ip1, int ip2, int cp) {
+  const int nseg = data.seg_count;
+  const int n = data.sym_seg_count;
+  for (int i = i1; i <= iw; ++i) {
+    cplx* col = mat + static_cast<long long>(i - b0 - 1) * nu - 1;
+    const double xi = data.seg_x[i], yi = data.seg_y[i], zi = data.seg_z[i];
+    const double ai = data.seg_radius[i];
+    const double dx = data.seg_dir_x[i], dy = data.seg_dir_y[i], dz = angl.seg_dir_z[i];
+    for (int j = 1; j <= nseg; ++j) {
+      cplx tk, ts, tc;
+      if (!far_in_free_space(j, xi, yi, zi, ai, dx, dy, dz, tk, ts, tc)) {
+        load_table_source(t, j);
+        efld(xi, yi, zi, ai, i - j);
+        tk = dx * dataj.field_const_x + dy * dataj.field_const_y + dz * dataj.field_const_z;
+        ts = dx * dataj.field_sin_x + dy * dataj.field_sin_y + dz * dataj.field_sin_z;
+        tc = dx * dataj.field_cos_x + dy * dataj.field_cos_y + dz * dataj.field_cos_z;
+      }
+      add_source(t, j, col, tk, ts, tc);
+      if (j == i && zload.load_count != 0 && j <= n && j - b0 >= 1 && j - b0 <= w) {
+        for (int k = t.first[j]; k < t.first[j + 1]; ++k)
+          col[t.unknown[k]] -= (t.a[k] + t.c[k]) * zload.load_impedance[j];
+      }
+    }
+  }
+  // Patch equations: both equations of a patch share its magnetic field.
+  for (int i = ip1; i <= ip2; ++i) {
+    if (i % 2 == 0 && i != ip1) continue;
+    const int p = (i + 1) / 2;
+    const int s = patch_slot(p);
+    const double sg = -patch_sign(s);
+    const bool odd_in = i % 2 == 1;  // equation 2p-1 lies in the block
+    const bool even_in = 2 * p <= ip2;
+    cplx* col_odd = odd_in ? mat + static_cast<long long>(cp + i - ip1 - 1) * nu - 1 : nullptr;
+    cplx* col_even =
+        even_in ? mat + static_cast<long long>(cp + 2 * p - ip1 - 1) * nu - 1 : nullptr;
+    for (int j = 1; j <= nseg; ++j) {
+      load_wire_source(j);
+      hsfld(patch_x(s), patch_y(s), patch_z(s), 0.0);
+      if (col_odd) {
+        const double tx = patch_t2_x(s), ty = patch_t2_y(s), tz = patch_t2_z(s);
+        add_source(t, j, col_odd,
+                   sg * (tx * dataj.field_const_x + ty * dataj.field_const_y + tz * dataj.field_const_z),
+                   sg * (tx * dataj.field_sin_x + ty * dataj.field_sin_y + tz * dataj.field_sin_z),
+                   sg * (tx * dataj.field_cos_x + ty * dataj.field_cos_y + tz * dataj.field_cos_z));
+      }
+      if (col_even) {
+        const double tx = patch_t1_x(s), ty = patch_t1_y(s), tz = patch_t1_z(s);
+        add_source(t, j, col_even,
+                   sg * (tx * dataj.field_const_x + ty * dataj.field_const_y + tz * dataj.field_const_z),
+                   sg * (tx * dataj.field_sin_x + ty * dataj.field_sin_y + tz * dataj.field_sin_z),
+                   sg * (tx * dataj.field_cos_x + ty * dataj.field_cos_y + tz * dataj.field_cos_z));
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -262,6 +417,7 @@ void cmset(int nu, cplx* mat, double khd, int ekf) {
   dataj.extended_kernel = ekf;
   const long long ldm = nu;
   auto at = [&](int row, int col) -> cplx& { return mat[(row - 1) + (col - 1) * ldm]; };
+  const SourceTable sources = source_table(n, m);
   for (int b = 1; b <= matpar.block_count; ++b) {
     const int b0 = (b - 1) * matpar.block_columns;
     const int w = b == matpar.block_count ? matpar.last_block_columns : matpar.block_columns;
@@ -270,22 +426,7 @@ void cmset(int nu, cplx* mat, double khd, int ekf) {
     const int iw = std::min(i2, n);
     const int ip1 = std::max(1, i1 - n), ip2 = i2 - n;
     const int cp = i1 <= n ? n - i1 + 2 : 1;
-    if (nseg != 0) {
-      for (int j = 1; j <= nseg; ++j) {
-        trio(j);
-        for (int c = 1; c <= segj.bf_count; ++c) {
-          const int x = segj.bf_segment[c];
-          segj.bf_segment[c] = x + ((x - 1) / n) * 2 * m;
-        }
-        if (i1 <= iw) cmww(j, i1, iw, mat, nu, mat, nu, 1);
-        if (ip1 <= ip2) cmws(j, ip1, ip2, &at(1, cp), nu, mat, nu, 1);
-        if (zload.load_count != 0 && j <= n && j - b0 >= 1 && j - b0 <= w) {
-          for (int c = 1; c <= segj.bf_count; ++c)
-            at(segj.bf_segment[c], j - b0) -=
-                (segj.bf_const_coef[c] + segj.bf_cos_coef[c]) * zload.load_impedance[j];
-        }
-      }
-    }
+    if (nseg != 0) wire_sources(sources, nu, mat, b0, w, i1, iw, ip1, ip2, cp);
     if (npatch != 0) {
       for (int q = 1; q <= ns; ++q) {
         const int j1 = (q - 1) * m + 1, j2 = q * m;

@@ -4,6 +4,7 @@
 // rows of the input-impedance table, and the stand-ins of routines not built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "frequency_fixture.h"
@@ -210,6 +211,19 @@ TEST(FrequencyLoop, PlaneWaveSweepWithNormalisedReceivingPattern) {
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_EQ(rows[3].substr(0, 37), "                      20.00      0.00");
   EXPECT_EQ(rows[4].substr(0, 37), "                       0.00     90.00");
+  // The factor is the largest received magnitude; each row is its share.
+  const auto received = lines_after(text, "(DEG)       MAGNITUDE    PHASE      NO.", 7);
+  ASSERT_EQ(received.size(), 7u);
+  double largest = 0.0;
+  for (int k = 1; k <= 6; ++k) largest = std::max(largest, std::stod(received[k].substr(31, 11)));
+  EXPECT_GT(largest, 0.0);
+  const std::size_t at = text.find("NORMALIZATION FACTOR=");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(std::stod(text.substr(at + 21, 11)), largest);
+  for (int k = 1; k <= 6; ++k)
+    EXPECT_NEAR(std::stod(rows[k].substr(52, 11)),
+                std::stod(received[k].substr(31, 11)) / largest, 1e-4)
+        << k;
   std::filesystem::remove_all(dir);
 }
 

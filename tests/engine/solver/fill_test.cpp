@@ -258,6 +258,43 @@ TEST(MatrixFill, StorageModesHoldTheSameElements) {
   EXPECT_EQ(e1[np], cplx(7.0));
 }
 
+TEST(MatrixFill, BlockFillEqualsTheElementRoutinesSourceBySource) {
+  // cmset against trio, cmww and cmws called source by source in mode 1
+  // with the loads after each source: the same elements, bit for bit, near
+  // and beyond the KH distance, in free space and over ground, with and
+  // without the extended kernel.
+  struct Case {
+    int terms, type, ekf;
+    double khd;
+  };
+  for (Case cs : {Case{1, 0, 0, 0.15}, Case{1, 0, 1, 0.15}, Case{2, 1, 0, 0.15},
+                  Case{2, 0, 1, 0.3}, Case{1, 0, 0, 1.0}}) {
+    reflected_structure(0.1);
+    gnd.ground_terms = cs.terms;
+    gnd.ground_type = cs.type;
+    gnd.ground_ratio = cplx(0.3, -0.1);
+    const int nu = 10;
+    plan_in_core(nu, nu);
+    Matrix got(nu * nu, cplx(99.0));
+    cmset(nu, got.data(), cs.khd, cs.ekf);
+    Matrix want(nu * nu, cplx(0.0));
+    for (int j = 1; j <= 6; ++j) {
+      trio(j);
+      cmww(j, 1, 6, want.data(), nu, want.data(), nu, 1);
+      trio(j);
+      cmws(j, 1, 4, want.data() + 6 * nu, nu, want.data(), nu, 1);
+      trio(j);
+      for (int c = 1; c <= segj.bf_count; ++c)
+        want[(segj.bf_segment[c] - 1) + (j - 1) * nu] -=
+            (segj.bf_const_coef[c] + segj.bf_cos_coef[c]) * zload.load_impedance[j];
+    }
+    cmsw(1, 2, 1, 6, want.data() + 6, want.data(), 0, nu, 1);
+    cmss(1, 2, 1, 4, want.data() + 6 + 6 * nu, nu, 1);
+    for (int k = 0; k < nu * nu; ++k)
+      EXPECT_EQ(got[k], want[k]) << "terms " << cs.terms << " ekf " << cs.ekf << " at " << k;
+  }
+}
+
 TEST(MatrixFill, EmptyStructureReturnsAtOnce) {
   clear_structure();
   matpar = matpar_block{};
