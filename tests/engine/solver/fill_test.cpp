@@ -295,6 +295,38 @@ TEST(MatrixFill, BlockFillEqualsTheElementRoutinesSourceBySource) {
   }
 }
 
+TEST(MatrixFill, SingleJunctionModeGivesTheOrdinaryJunctionTerm) {
+  // Segment 1 stands on the first sub-patch of a joined patch that counts
+  // as a patch of a loaded structure; segment 2 is a free wire.
+  clear_structure();
+  const double t1[3] = {1, 0, 0}, t2[3] = {0, 1, 0};
+  const double d = 0.025;
+  const double cx[4] = {d, -d, -d, d}, cy[4] = {d, d, -d, -d};
+  for (int k = 1; k <= 4; ++k) set_patch(k, cx[k - 1], cy[k - 1], 0, .0025, t1, t2);
+  set_segment(1, 0, 0, 0, .03, .01, .05, .001, 10001, 0);
+  set_segment(2, .1, .05, .02, .1, -.05, .07, .001, 0, 0);
+  data.ngf_patch_count = 4;
+  data.ngf_seg_count = 0;
+  const int nu = 10;
+  Matrix mat(nu * nu), junction(nu * nu);
+  cmsw(1, 4, 1, 2, mat.data() + 2, junction.data(), 0, nu, 1);
+  // Single-junction mode, observation segments 1..2, aux by observation row.
+  trio(1);
+  Matrix single(2 * nu);
+  cmsw(1, 1, 1, 2, nullptr, single.data(), 0, 2, -1);
+  EXPECT_NE(single[0], 0.0);
+  EXPECT_NEAR(std::abs(single[0] - junction[0]), 0.0, 1e-15 * std::abs(junction[0]));
+  for (int k = 1; k < 2 * nu; ++k) EXPECT_EQ(single[k], 0.0) << k;
+  // Outside the observation range, or with a patch not of the loaded
+  // structure, nothing is added.
+  Matrix none(2 * nu);
+  cmsw(1, 1, 2, 2, nullptr, none.data(), 0, 2, -1);
+  data.ngf_patch_count = 0;
+  trio(1);
+  cmsw(1, 1, 1, 2, nullptr, none.data(), 0, 2, -1);
+  for (int k = 0; k < 2 * nu; ++k) EXPECT_EQ(none[k], 0.0) << k;
+}
+
 TEST(MatrixFill, EmptyStructureReturnsAtOnce) {
   clear_structure();
   matpar = matpar_block{};

@@ -314,3 +314,42 @@ TEST(ElectricKernel, EndCodesOfTheExtendedKernel) {
   kernel_end_codes(2);
   EXPECT_EQ(dataj.end1_kernel[1], 0);
 }
+
+TEST(ElectricKernel, RadialScreenMakesTheGroundNearlyPerfectWithinItsRadius) {
+  // A screen of very many fine radials has a vanishing surface impedance:
+  // under it the finite ground acts as a perfect one; a specular point
+  // beyond the screen radius sees the bare ground.
+  struct Case {
+    double x, y, z;
+    bool under_screen;
+  };
+  auto evaluate = [](const Case& cs, int type, int radials) {
+    clear_structure();
+    set_segment(1, -0.03, 0.01, 0.05, 0.04, -0.02, 0.09, .001, 0, 0);
+    load_source(1);
+    dataj.approx_distance = 1.0;
+    gnd.ground_terms = 2;
+    gnd.ground_type = type;
+    gnd.ground_ratio = cplx(0.3, -0.1);
+    gnd.radial_count = radials;
+    if (radials != 0) {
+      gnd.screen_factor = cplx(0.0, 2367.067 / radials);
+      gnd.screen_ref_radius = radials * 1e-9;
+      gnd.screen_radius = 1.0;
+    }
+    efld(cs.x, cs.y, cs.z, 0.0, 1);
+    return fields();
+  };
+  for (Case cs : {Case{0.2, 0.1, 0.1, true}, Case{0.0, -0.1, 0.3, true}, Case{6.0, 0.0, 0.05, false}}) {
+    const Nine screen = evaluate(cs, 0, 100000);
+    const Nine other = cs.under_screen ? evaluate(cs, 1, 0) : evaluate(cs, 0, 0);
+    for (int t = 0; t < 3; ++t)
+      for (int c = 0; c < 3; ++c) {
+        const double scale = std::abs(other.v[0][0]) + std::abs(other.v[0][1]) +
+                             std::abs(other.v[0][2]) + std::abs(other.v[t][c]);
+        EXPECT_NEAR(std::abs(screen.v[t][c] - other.v[t][c]), 0.0,
+                    (cs.under_screen ? 1e-3 : 1e-12) * scale)
+            << cs.x << " term " << t << " component " << c;
+      }
+  }
+}

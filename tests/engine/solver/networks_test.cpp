@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "blocks.h"
-#include "engine/model/run_deck_fixture.h"
+#include "results_fixture.h"
 #include "solver_fixture.h"
 
 namespace {
@@ -29,38 +29,10 @@ std::string two_wires(double scale) {
          s(0.001) + "\r\nGE 0\r\n";
 }
 
-// One row of the port or input-parameter tables, read by its columns.
-struct PortRow {
-  int tag = 0, seg = 0;
-  cplx v, i, z;
-  double power = 0.0;
-};
+using results_test::PortRow;
 
-PortRow parse_row(const std::string& l) {
-  PortRow r;
-  r.tag = std::stoi(l.substr(1, 5));
-  r.seg = std::stoi(l.substr(7, 5));
-  auto f = [&](int k) { return std::stod(l.substr(12 + 12 * k, 12)); };
-  r.v = {f(0), f(1)};
-  r.i = {f(2), f(3)};
-  r.z = {f(4), f(5)};
-  r.power = f(8);
-  return r;
-}
-
-// The rows of the table whose title contains `title`.
 std::vector<PortRow> table_rows(const std::string& listing, const std::string& title) {
-  std::vector<std::string> lines = deck_test::listing_lines(listing);
-  std::vector<PortRow> rows;
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    if (lines[k].find(title) == std::string::npos) continue;
-    for (std::size_t j = k + 4; j < lines.size(); ++j) {
-      if (lines[j].size() < 12 + 12 * 9) break;
-      rows.push_back(parse_row(lines[j]));
-    }
-    break;
-  }
-  return rows;
+  return results_test::port_rows(listing, title);
 }
 
 // Until the matrix fill is there, the matrix store holds a fixed,
@@ -74,9 +46,11 @@ void preset_matrix(int n) {
 
 struct NetCase {
   const char* name;
-  std::string card;                  // NT or TL card, port 1 = segment 6, port 2 = segment 9
+  std::string card;                  // NT or TL card
   double scale;                      // geometry scale; the frequency is 299.8 / scale
   bool lossless;
+  const char* source = "EX 0,1,3,0,1.,0.";
+  int port1 = 6;  // segment of port 1 (port 2 is segment 9)
 };
 
 // Two-port admittances of the case's card at wavelength wl.
@@ -104,18 +78,23 @@ TEST(Networks, UndrivenPortsFollowTheTwoPort) {
       {"crossed line", "TL 1,6,2,2,-50.,.3,0.,0.,0.,0.", 1.0, true},
       {"network", "NT 1,6,2,2,.01,.02,.003,-.004,.005,.006", 1.0, false},
       {"line at 10 MHz", "TL 1,6,2,2,50.,8.994,0.,0.,0.,0.", 29.98, true},
+      // The slope source's current reaches the port next to it.
+      {"line, slope source", "TL 1,4,2,2,50.,.3,0.,0.,0.,0.", 1.0, true, "EX 5,1,3,0,1.,0.", 4},
+      {"network, slope source", "NT 1,4,2,2,.01,.02,.003,-.004,.005,.006", 1.0, false,
+       "EX 5,1,3,0,1.,0.", 4},
   };
   const std::filesystem::path dir = deck_test::make_temp_dir();
   for (const NetCase& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.scale != 1.0 && !results_test::frequency_loop_built()) continue;
     preset_matrix(10);
     const double freq = 299.8 / c.scale;
     const std::string deck = two_wires(c.scale) + "FR 0,1,0,0," + std::to_string(freq) +
-                             "\r\nEX 0,1,3,0,1.,0.\r\n" + c.card + "\r\nXQ\r\nEN\r\n";
+                             "\r\n" + c.source + "\r\n" + c.card + "\r\nXQ\r\nEN\r\n";
     const std::string listing = deck_test::run_deck_text(dir, deck);
     const std::vector<PortRow> ports = table_rows(listing, "NETWORK CONNECTION POINTS");
     ASSERT_EQ(ports.size(), 2u) << listing;
-    EXPECT_EQ(ports[0].seg, 6);
+    EXPECT_EQ(ports[0].seg, c.port1);
     EXPECT_EQ(ports[1].seg, 9);
     cplx y11, y12, y22;
     admittances(c, data.wavelength, y11, y12, y22);

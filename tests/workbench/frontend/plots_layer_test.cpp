@@ -176,3 +176,61 @@ TEST_F(PlotterSmoke, SpareWritersDraw) {
                        "wgnuplot.exe", "");
   ExpectDrawn("cmd3d");
 }
+
+namespace {
+
+// Windows mode with a stand-in plotter: a script that records its arguments
+// and the copy it reads, and a display name in the environment.
+struct WindowsMode : PlotFixture {
+  std::string saved_path;
+  void SetUp() override {
+    PlotFixture::SetUp();
+    PlotterStartHook = nullptr;
+    PlotDirectory.clear();
+    WriteFile("fake-gnuplot", "#!/bin/sh\n{ echo \"ARGS $*\"; cat; echo END; } >> calls.txt\n");
+    std::filesystem::permissions("fake-gnuplot", std::filesystem::perms::owner_all);
+    saved_path = PlotterPath;
+    PlotterPath = std::filesystem::absolute("fake-gnuplot").string();
+    setenv("DISPLAY", ":99", 1);
+    int16_t x = 192, y = 270, w = 648, h = 648;
+    WriteGnuplotIni(x, y, w, h);
+  }
+  void TearDown() override {
+    unsetenv("DISPLAY");
+    PlotterPath = saved_path;
+    PlotFixture::TearDown();
+  }
+  // The recorded calls once the given number of them have ended (a plot
+  // started without waiting may still be writing; bounded wait).
+  std::string Calls(size_t count) {
+    std::string text;
+    for (int tries = 0; tries < 500; ++tries) {
+      text = ReadFile("calls.txt");
+      size_t ends = 0;
+      for (size_t at = text.find("END\n"); at != std::string::npos; at = text.find("END\n", at + 1))
+        ++ends;
+      if (ends >= count) break;
+      usleep(10000);
+    }
+    return text;
+  }
+};
+
+}  // namespace
+
+TEST_F(WindowsMode, WindowsStayOpenAndWaitedPlotsPause) {
+  Plot3D("surf", "T", "", "0.6", "0.6", "1.2", "x1", "x2", "z", "", "", "wgnuplot.exe", "", "", "",
+         "", "");
+  // The first call asked whether the qt terminal exists.
+  const std::string probe = "ARGS \nset terminal qt\nEND\n";
+  const std::string window = "ARGS -persist\nset terminal qt size 648,648 position 192,270 noenhanced\n";
+  EXPECT_EQ(Calls(2), probe + window + PlotterCopy("", ReadFile("cmd3d.gp"), true) + "END\n");
+  EXPECT_TRUE(LastPlotImage.empty());
+  EXPECT_FALSE(std::filesystem::exists("plots"));
+
+  Plot2D("d", "T", "0.7", "0.7", "X", "Y", "", "", "", "", "", "", "5", "", "wgnuplot.exe", "", "");
+  const std::string calls = Calls(3);
+  const std::string last = calls.substr(calls.rfind("ARGS -persist"));
+  EXPECT_EQ(last, window + PlotterCopy("", ReadFile("cmd2d.gp"), false) + "END\n");
+  EXPECT_NE(last.find("set xtics 5\nset grid xtics\n"), std::string::npos);
+}
