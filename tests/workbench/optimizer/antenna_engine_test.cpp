@@ -1,5 +1,6 @@
-// Antenna objectives through the real engine VRX1500: one evaluation of each
-// problem, and gains where physics gives the answer (a thin dipole of half a
+// Antenna objectives through the real engine VRX1500: a whole scripted run of
+// the workbench on the dipole problem, one evaluation of each problem, and
+// gains where physics gives the answer (a thin dipole of half a
 // wavelength and of a full wavelength broadside, a dipole on its own axis, a
 // bent dipole with straight arms against the straight dipole). The gain tests
 // skip while the engine's listing has no radiation-pattern table.
@@ -16,6 +17,7 @@
 
 #include "optimizer/antenna_problems.h"
 #include "optimizer/constants.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -142,6 +144,44 @@ TEST_F(AntennaEngine, BentDipoleWithStraightArmsMatchesTheStraightDipole) {
     const double bent = Decibels(Evaluate(4, {half, PiOver2}));
     const double straight = Decibels(Evaluate(1, {2 * half, PiOver2}));
     EXPECT_NEAR(bent, straight, 0.1);
+  }
+}
+
+// The text of a whole file ("" when it cannot be read).
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(AntennaEngine, ScriptedDipoleRunOfTheWorkbench) {
+  // 44 runs of 3 steps: 11 (4 + 8 + 12 + 16) probes times 4 evaluations.
+  const std::string answers = std::string(TEST_DATA_DIR) + "/workbench/antenna/pbm1_run.answers";
+  ASSERT_EQ(StartProgram(PROBEBENCH_PATH,
+                         {"--answers", answers, "--transcript", "run.transcript", "--gnuplot",
+                          "/bin/true"},
+                         true),
+            0);
+  EXPECT_EQ(FileText("INFILE.DAT"), "PBM1.ZOR\r\nPBM1.OUT\r\n");
+  EXPECT_EQ(FileText("PBM1.ZOR").rfind("CM File: PBM1.ZOR\r\nCM Run ID ", 0), 0u);
+  const std::string transcript = FileText("run.transcript");
+  EXPECT_NE(transcript.find("QUESTION title=\"CONFIRM RUN\""), std::string::npos);
+  EXPECT_EQ(transcript.find("could not be started"), std::string::npos);
+  const std::string report = FileText("PBM_1.DAT");
+  EXPECT_NE(report.find("Total Function Evaluations:        1760\r"), std::string::npos) << report;
+  // The best row's fitness: the token before the placement text.
+  const size_t row = report.rfind("\r\n", report.size() - 3);
+  ASSERT_NE(row, std::string::npos);
+  std::istringstream best(report.substr(row + 2));
+  std::vector<std::string> words;
+  for (std::string w; best >> w;) words.push_back(w);
+  ASSERT_GE(words.size(), 3u);
+  const double fitness = std::atof(words[words.size() - 3].c_str());
+  if (EnginePrintsPatterns()) {
+    EXPECT_GT(fitness, 1.5);  // some probe sees a dipole's broadside gain
+  } else {
+    EXPECT_EQ(fitness, 1.0);
   }
 }
 
