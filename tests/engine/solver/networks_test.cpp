@@ -150,4 +150,33 @@ TEST(Networks, DrivenPortAddsTheNetworkCurrent) {
   std::filesystem::remove_all(dir);
 }
 
+// The asymmetry check runs over the network ports and the sources: with a
+// single segment in its list it writes nothing; with a source and a line it
+// names two of their segments.
+TEST(Networks, AsymmetryCheckNeedsTwoSegments) {
+  struct Case {
+    const char* cards;
+    bool message;
+  };
+  const Case cases[] = {
+      {"EX 0,1,3,10,1.,0.\r\n", false},
+      {"EX 0,1,3,10,1.,0.\r\nTL 1,6,2,2,50.,.3,0.,0.,0.,0.\r\n", true},
+  };
+  const std::filesystem::path dir = deck_test::make_temp_dir();
+  for (const Case& c : cases) {
+    const std::string listing =
+        deck_test::run_deck_text(dir, two_wires(1.0) + c.cards + "XQ\r\nEN\r\n");
+    const std::size_t at = listing.find("MAXIMUM RELATIVE ASYMMETRY");
+    EXPECT_EQ(at != std::string::npos, c.message) << c.cards;
+    if (at == std::string::npos) continue;
+    const std::string line = listing.substr(at, listing.find("\r\n", at) - at);
+    const int s1 = std::stoi(line.substr(line.find("SEGMENTS") + 8, 5));
+    const int s2 = std::stoi(line.substr(line.find(" AND") + 4, 5));
+    EXPECT_TRUE((s1 == 6 || s1 == 9 || s1 == 3) && (s2 == 6 || s2 == 9 || s2 == 3) && s1 != s2)
+        << line;
+    EXPECT_NE(listing.find("RMS RELATIVE ASYMMETRY IS"), std::string::npos);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
