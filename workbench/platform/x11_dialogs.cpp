@@ -30,9 +30,10 @@ namespace {
 // Caption of message boxes without a title of their own.
 const char kDefaultCaption[] = "probebench";
 // Core fonts tried in order: dialogs (6 by 13 pixels) and the progress
-// window (a monospace font of about 8 points).
+// window (a monospace font of 8 points at 96 dots per inch, else near it).
 const char* const kDialogFonts[] = {"6x13", "fixed"};
-const char* const kProgressFonts[] = {"6x12", "6x13", "fixed"};
+const char* const kProgressFonts[] = {"-misc-fixed-medium-r-normal--*-80-96-96-c-*-iso8859-1",
+                                      "6x12", "fixed"};
 // Colours: the dialog face, the edit field and text.
 const unsigned long kFaceColour = 0xD4D0C8;
 const unsigned long kWhite = 0xFFFFFF;
