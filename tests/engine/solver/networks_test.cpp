@@ -35,9 +35,8 @@ std::vector<PortRow> table_rows(const std::string& listing, const std::string& t
   return results_test::port_rows(listing, title);
 }
 
-// Until the matrix fill is there, the matrix store holds a fixed,
-// well-conditioned unsymmetric matrix that the factorisation then uses; the
-// port relations below hold for any structure matrix.
+// The matrix store starts from a fixed unsymmetric matrix, which the fill
+// replaces; the port relations below hold for any structure matrix.
 void preset_matrix(int n) {
   std::vector<cplx> m = solver_test::random_values(static_cast<std::size_t>(n) * n, 7);
   for (int k = 0; k < n * n; ++k) cmb.matrix_store[k + 1] = 0.2 * m[k];
@@ -86,7 +85,6 @@ TEST(Networks, UndrivenPortsFollowTheTwoPort) {
   const std::filesystem::path dir = deck_test::make_temp_dir();
   for (const NetCase& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.scale != 1.0 && !results_test::frequency_loop_built()) continue;
     preset_matrix(10);
     const double freq = 299.8 / c.scale;
     const std::string deck = two_wires(c.scale) + "FR 0,1,0,0," + std::to_string(freq) +
@@ -147,6 +145,35 @@ TEST(Networks, DrivenPortAddsTheNetworkCurrent) {
   const cplx share = cplx(0.02, 0.01);
   EXPECT_NEAR(std::abs(inputs[0].i - (ports[1].i + share)), 0.0, 2e-5 * std::abs(inputs[0].i));
   EXPECT_NEAR(netcx.network_loss, 0.5 * 0.02, 1e-6);
+  std::filesystem::remove_all(dir);
+}
+
+// The asymmetry check runs over the network ports and the sources: with a
+// single segment in its list it writes nothing; with a source and a line it
+// names two of their segments.
+TEST(Networks, AsymmetryCheckNeedsTwoSegments) {
+  struct Case {
+    const char* cards;
+    bool message;
+  };
+  const Case cases[] = {
+      {"EX 0,1,3,10,1.,0.\r\n", false},
+      {"EX 0,1,3,10,1.,0.\r\nTL 1,6,2,2,50.,.3,0.,0.,0.,0.\r\n", true},
+  };
+  const std::filesystem::path dir = deck_test::make_temp_dir();
+  for (const Case& c : cases) {
+    const std::string listing =
+        deck_test::run_deck_text(dir, two_wires(1.0) + c.cards + "XQ\r\nEN\r\n");
+    const std::size_t at = listing.find("MAXIMUM RELATIVE ASYMMETRY");
+    EXPECT_EQ(at != std::string::npos, c.message) << c.cards;
+    if (at == std::string::npos) continue;
+    const std::string line = listing.substr(at, listing.find("\r\n", at) - at);
+    const int s1 = std::stoi(line.substr(line.find("SEGMENTS") + 8, 5));
+    const int s2 = std::stoi(line.substr(line.find(" AND") + 4, 5));
+    EXPECT_TRUE((s1 == 6 || s1 == 9 || s1 == 3) && (s2 == 6 || s2 == 9 || s2 == 3) && s1 != s2)
+        << line;
+    EXPECT_NE(listing.find("RMS RELATIVE ASYMMETRY IS"), std::string::npos);
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <complex>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "engine/model/deck_fixture.h"
 #include "solver/patterns.h"
 #include "solver_fixture.h"
+#include "units.h"
 
 namespace {
 
@@ -252,6 +256,106 @@ TEST(PatternNormalized, TableEntriesAndLabels) {
     const std::size_t after = first + c.theta_rows.size();
     if (after < lines.size()) {
       EXPECT_EQ(lines[after].find_first_not_of(' '), std::string::npos);
+    }
+  }
+}
+
+// Fields near the ground (mode 1) in free space: the theta values are
+// heights in metres, phi reaches the field in radians. A dipole along x
+// radiates no E-theta broadside along y (phi 90) and no E-phi along x
+// (phi 0) nor along its axis; broadside the magnitude falls as 1/R.
+TEST(PatternNearGround, FreeSpaceFarForm) {
+  clear_blocks();
+  data.wavelength = 2.0;
+  add_element(0.0, 0.0, 0.0, 0.002, x_dir, 1.0);
+  request(0.0, 50.0, 2, 0.0, 90.0, 2, 0, 0, 0);
+  gnd.far_field_mode = 1;
+  fpat.pattern_range = 100.0;
+  const std::vector<std::string> lines = deck_test::listing_lines(run_pattern());
+  std::vector<std::vector<double>> rows;
+  bool in = false;
+  for (const std::string& l : lines) {
+    if (l.find("VOLTS/M") != std::string::npos) {
+      in = true;
+      continue;
+    }
+    if (!in || l.find_first_not_of(' ') == std::string::npos) continue;
+    std::istringstream in_row(l);
+    std::vector<double> v;
+    for (double x; in_row >> x;) v.push_back(x);
+    rows.push_back(v);
+  }
+  ASSERT_EQ(rows.size(), 4u);
+  // rho, phi, z, then magnitude and phase of E-theta, E-phi, E-radial.
+  const double expect[4][3] = {{0, 0, 100}, {0, 0, 50}, {90, 0, 100}, {90, 50, 100}};
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_EQ(rows[k].size(), 9u);
+    EXPECT_DOUBLE_EQ(rows[k][0], 100.0);
+    EXPECT_DOUBLE_EQ(rows[k][1], expect[k][0]);
+    EXPECT_DOUBLE_EQ(rows[k][2], k % 2 == 0 ? 0.0 : 50.0);
+    EXPECT_EQ(rows[k][7], 0.0);
+  }
+  EXPECT_LT(rows[1][5], 1e-6 * rows[1][3]);  // in the xz plane: no E-phi
+  EXPECT_LT(rows[2][3], 1e-6 * rows[2][5]);  // in the yz plane: no E-theta
+  EXPECT_LT(rows[3][3], 1e-6 * rows[3][5]);
+  EXPECT_LT(rows[0][3] + rows[0][5], 1e-6 * rows[2][5]);  // along the dipole: nothing
+  // In the yz plane the field is broadside at every height: 1/R.
+  const double r = std::sqrt(100.0 * 100.0 + 50.0 * 50.0);
+  EXPECT_NEAR(rows[3][5] / rows[2][5], 100.0 / r, 2e-3);
+}
+
+// Pattern records on the plot file: per direction the component record
+// (abscissa, magnitude, phase) and the gain record (abscissa, gain), in
+// that order, with theta or phi as abscissa; averaging only writes none.
+TEST(PatternPlotRecords, ComponentAndGainRecords) {
+  struct Case {
+    int form, component, column, average;
+    int records;       // records per direction
+    double abscissa;   // of the second direction
+  };
+  const Case cases[] = {
+      {1, 1, 3, 0, 2, 30.0},
+      {2, 2, 1, 0, 2, 45.0},
+      {1, 0, 2, 0, 1, 30.0},
+      {3, 1, 3, 0, 0, 0.0},
+      {1, 1, 3, 2, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    clear_blocks();
+    data.wavelength = 1.0;
+    add_element(0.0, 0.0, 0.0, 0.002, z_dir, 1.0);
+    fpat.pattern_input_power = element_power(1.0, 0.002, 1.0);
+    request(60.0, 0.0, 1, 0.0, 0.0, 1, c.average, 0, 0);
+    if (c.abscissa == 30.0) request(0.0, 30.0, 2, 10.0, 0.0, 1, c.average, 0, 0);
+    if (c.abscissa == 45.0) request(60.0, 0.0, 1, 0.0, 45.0, 2, c.average, 0, 0);
+    if (c.records == 0) request(0.0, 30.0, 2, 0.0, 90.0, 2, c.average, 0, 0);
+    plot.plot_kind = 3;
+    plot.plot_form = c.form;
+    plot.plot_component = c.component;
+    plot.plot_column = c.column;
+    const std::string path = deck_test::make_temp_dir() / "PLTDAT.ZOR";
+    ASSERT_TRUE(unit_open(8, path, OpenMode::Replace));
+    run_pattern();
+    unit_close(8);
+    std::ifstream in(path);
+    std::vector<std::vector<double>> recs;
+    for (std::string l; std::getline(in, l);) {
+      std::istringstream ls(l);
+      std::vector<double> v;
+      for (double x; ls >> x;) v.push_back(x);
+      recs.push_back(v);
+    }
+    ASSERT_EQ(recs.size(), static_cast<std::size_t>(2 * c.records));
+    if (c.records == 0) continue;
+    const std::vector<double>& last = recs.back();
+    if (c.column != 0) {
+      ASSERT_EQ(last.size(), 2u);
+      EXPECT_DOUBLE_EQ(last[0], c.abscissa);
+    }
+    if (c.component != 0) {
+      const std::vector<double>& comp = recs[recs.size() - (c.column != 0 ? 2 : 1)];
+      ASSERT_EQ(comp.size(), 3u);
+      EXPECT_DOUBLE_EQ(comp[0], c.abscissa);
     }
   }
 }
