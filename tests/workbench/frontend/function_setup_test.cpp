@@ -3,6 +3,7 @@
 // diagonal and "INFILE.DAT".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "fake_dialogs.h"
@@ -149,6 +150,45 @@ TEST(SetupFunction, FixedDimensionsAndTheGridCount) {
     if (std::string(t.init_probes) == "2D GRID" && (key == "GP" || key == "COLVILLE" || key == "F1")) {
       EXPECT_EQ(r.R.hi1, t.np);
     }
+  }
+}
+
+TEST(SetupFunction, EveryKeyWithItsFixedDimensionAndGridRules) {
+  // Typed: 7 dimensions (no entry's default), then 2 dimensions with "2D GRID".
+  struct Case {
+    const char* key;
+    bool fixed_nd, grid;
+  };
+  const Case cases[] = {
+      {"ParrottF4", true, false}, {"SGO", true, true},   {"GP", true, true},
+      {"STEP", false, true},      {"SCHWEFEL_226", false, true},
+      {"COLVILLE", true, true},   {"GRIEWANK", false, true},
+      {"F1", false, true},        {"F2", false, true},   {"F3", false, true},   {"F4", false, true},
+      {"F5", false, true},        {"F6", false, true},   {"F7", false, true},   {"F8", false, true},
+      {"F9", false, true},        {"F10", false, true},  {"F11", false, true},  {"F12", false, true},
+      {"F13", false, true},       {"F14", true, true},   {"F15", true, false},  {"F16", true, true},
+      {"F17", true, true},        {"F18", true, true},   {"F19", true, false},  {"F20", true, false},
+      {"F21", true, false},       {"F22", true, false},  {"F23", true, false},  {"PBM_1", true, false},
+      {"PBM_2", true, false},     {"PBM_3", true, false}, {"PBM_4", true, false},
+      {"PBM_5", true, false},     {"HIMMELBLAU", true, true},
+  };
+  ASSERT_EQ(std::size(cases), 36u);
+  TempDir dir;
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.key);
+    const std::vector<SetupEntry> table = SetupTable();
+    const auto entry = std::find_if(table.begin(), table.end(),
+                                    [&](const SetupEntry& s) { return s.key == t.key; });
+    ASSERT_NE(entry, table.end());
+    const Result typed = RunSetup(t.key, {{"Change # Dimensions", "7"}});
+    EXPECT_EQ(typed.Nd, t.fixed_nd ? entry->nd : 7);
+    const Result grid = RunSetup(t.key, {{"Change # Dimensions", "2"}, {"Initial Probe", "3"}});
+    // Probes per dimension follow the 2 typed dimensions (an even count).
+    const int np_nd = 2 * ((entry->np_nd + 1) / 2);
+    EXPECT_EQ(grid.InitProbes, "2D GRID");
+    EXPECT_EQ(grid.Np, t.grid ? np_nd * np_nd : grid.Nd * np_nd);
+    // Only the grid count creates R in the set-up.
+    EXPECT_EQ(grid.R.hi1, t.grid ? grid.Np : 0);
   }
 }
 
