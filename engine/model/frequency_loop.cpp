@@ -207,6 +207,9 @@ loop_end excitation_loop(int entry) {
     run.excitation_number = 1;
     netcx.port_table_off = 0;
   }
+  // Set once the near field of the last frequency is computed: the request
+  // ends after every excitation of that frequency has had its near field.
+  bool near_request_done = false;
   for (;;) {
     bool fields = true;
     if (entry <= 3) {
@@ -232,11 +235,12 @@ loop_end excitation_loop(int entry) {
         if (fpat.near_mode != -1) {
           trace_stage("near");
           nfpat();
-          if (last_frequency()) fpat.near_mode = -1;
           if (run.freq_count == 1) {
+            fpat.near_mode = -1;
             blank_layout();
             return loop_end::to_card_loop;
           }
+          if (last_frequency()) near_request_done = true;
         }
       }
       // Far-field stage.
@@ -260,6 +264,7 @@ loop_end excitation_loop(int entry) {
     run.phi = run.phi_start;
     break;
   }
+  if (near_request_done) fpat.near_mode = -1;
   if (swept && plane_wave() && run.current_print.mode >= 2) {
     trace_stage("receiving");
     receiving_pattern_table();

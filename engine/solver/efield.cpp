@@ -19,7 +19,7 @@ const cplx kernel_c{0.0, 4.771341189};              // eta / (8 pi^2)
 constexpr double sommerfeld_limit = 0.949999988079071044921875;  // 0.95 in single precision
 constexpr double floor_fraction = 0.00999999977648258209228515625;  // 0.01 in single precision
 constexpr double series_limit = 0.20000000298023223876953125;  // 0.2 in single precision
-constexpr double min_step_fraction = 1.52587890625e-6;  // 1e-4 / 65536
+constexpr double min_step_fraction = 1.52587890625e-6;  // 0.1 / 65536
 constexpr double romberg_tolerance = 1e-4;
 constexpr int max_subdivision = 65536;
 
@@ -33,6 +33,19 @@ void reflect(cplx rv, cplx rh, double px, double py, cplx& fx, cplx& fy, cplx& f
 }
 
 }  // namespace
+
+std::vector<std::string>*& kernel_warning_sink() {
+  thread_local std::vector<std::string>* sink = nullptr;
+  return sink;
+}
+
+void kernel_warning(std::string_view layout, std::initializer_list<LValue> values) {
+  std::vector<std::string>* sink = kernel_warning_sink();
+  if (sink)
+    sink->push_back(format_layout(layout, values));
+  else
+    wlist(3, layout, values);
+}
 
 cplx romberg(double z1, double ze, cplx (*f)(double)) {
   const double len = ze - z1;
@@ -75,7 +88,7 @@ cplx romberg(double z1, double ze, cplx (*f)(double)) {
       }
       nok = 0;
       if (nsub >= max_subdivision) {
-        wlist(3, "(' STEP SIZE LIMITED AT Z=',F10.5)", {z});
+        kernel_warning("(' STEP SIZE LIMITED AT Z=',F10.5)", {z});
         accepted = t20;
         nok = 1;
         break;

@@ -8,6 +8,12 @@
 
 #include <cmath>
 #include <complex>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing.h"
 
 // Wave number 2 pi per wavelength, as the field kernels take it.
 constexpr double kernel_k = 6.283185308;
@@ -96,6 +102,16 @@ void test(double ar, double br, double& dr, double ai, double bi, double& di, do
 // same radius (or a vertical segment on the ground), 2 elsewhere (junctions
 // of three or more ends, bends, radius steps, patch joints).
 void kernel_end_codes(int j);
+
+// Writes a warning line of the field integrations to the listing (unit 3),
+// or, while a collector is set, appends its text there instead: the block
+// fill holds back the warnings of its column-by-column pass and writes them
+// in the order of the element routines called source by source.
+void kernel_warning(std::string_view layout, std::initializer_list<LValue> values);
+
+// The collector of held-back warning lines (null: write at once); one per
+// thread.
+std::vector<std::string>*& kernel_warning_sink();
 
 // One adaptive Romberg integration of the complex integrand f from z1 to
 // ze, the scheme of intx: interval halving from whole steps, acceptance at

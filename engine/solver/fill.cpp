@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
 #include "blocks.h"
@@ -203,6 +204,42 @@ inline bool far_in_free_space(int j, double x, double y, double z, double a, dou
   return true;
 }
 
+// Integration warnings of one block, held back during its column-by-column
+// pass and written in the order that cmww and cmws called source by source
+// would write them: by source segment, the wire equations before the patch
+// equations, then by equation.
+struct HeldWarnings {
+  struct Line {
+    int source, patch_phase, equation;
+    std::string text;
+  };
+  std::vector<Line> lines;
+  std::vector<std::string> fresh;  // collector of the current kernel call
+  std::vector<std::string>* previous_sink;
+
+  HeldWarnings() : previous_sink(kernel_warning_sink()) { kernel_warning_sink() = &fresh; }
+  ~HeldWarnings() { kernel_warning_sink() = previous_sink; }
+
+  // Files the lines of the kernel call just made under its source and
+  // equation.
+  void take(int source, int patch_phase, int equation) {
+    for (std::string& text : fresh) lines.push_back({source, patch_phase, equation, std::move(text)});
+    fresh.clear();
+  }
+
+  // Writes the held lines to the listing in source order.
+  void write() {
+    kernel_warning_sink() = previous_sink;
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+      if (a.source != b.source) return a.source < b.source;
+      if (a.patch_phase != b.patch_phase) return a.patch_phase < b.patch_phase;
+      return a.equation < b.equation;
+    });
+    for (const Line& l : lines) unit_write(3, l.text);
+    lines.clear();
+  }
+};
+
 // The wire sources of one block, column by column: for each observation
 // equation every source segment in turn (the order in which each element
 // gathers its terms is that of cmww and cmws called source by source), the
@@ -211,6 +248,7 @@ void wire_sources(const SourceTable& t, int nu, cplx* mat, int b0, int w, int i1
                   int ip1, int ip2, int cp) {
   const int nseg = data.seg_count;
   const int n = data.sym_seg_count;
+  HeldWarnings held;
   for (int i = i1; i <= iw; ++i) {
     cplx* col = mat + static_cast<long long>(i - b0 - 1) * nu - 1;
     const double xi = data.seg_x[i], yi = data.seg_y[i], zi = data.seg_z[i];
@@ -221,6 +259,7 @@ void wire_sources(const SourceTable& t, int nu, cplx* mat, int b0, int w, int i1
       if (!far_in_free_space(j, xi, yi, zi, ai, dx, dy, dz, tk, ts, tc)) {
         load_table_source(t, j);
         efld(xi, yi, zi, ai, i - j);
+        if (!held.fresh.empty()) held.take(j, 0, i);
         tk = dx * dataj.field_const_x + dy * dataj.field_const_y + dz * dataj.field_const_z;
         ts = dx * dataj.field_sin_x + dy * dataj.field_sin_y + dz * dataj.field_sin_z;
         tc = dx * dataj.field_cos_x + dy * dataj.field_cos_y + dz * dataj.field_cos_z;
@@ -246,6 +285,7 @@ void wire_sources(const SourceTable& t, int nu, cplx* mat, int b0, int w, int i1
     for (int j = 1; j <= nseg; ++j) {
       load_wire_source(j);
       hsfld(patch_x(s), patch_y(s), patch_z(s), 0.0);
+      if (!held.fresh.empty()) held.take(j, 1, i);
       if (col_odd) {
         const double tx = patch_t2_x(s), ty = patch_t2_y(s), tz = patch_t2_z(s);
         add_source(t, j, col_odd,
@@ -262,6 +302,7 @@ void wire_sources(const SourceTable& t, int nu, cplx* mat, int b0, int w, int i1
       }
     }
   }
+  held.write();
 }
 
 }  // namespace

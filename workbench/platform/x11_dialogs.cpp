@@ -30,9 +30,10 @@ namespace {
 // Caption of message boxes without a title of their own.
 const char kDefaultCaption[] = "probebench";
 // Core fonts tried in order: dialogs (6 by 13 pixels) and the progress
-// window (a monospace font of about 8 points).
+// window (a monospace font of 8 points at 96 dots per inch, else near it).
 const char* const kDialogFonts[] = {"6x13", "fixed"};
-const char* const kProgressFonts[] = {"6x12", "6x13", "fixed"};
+const char* const kProgressFonts[] = {"-misc-fixed-medium-r-normal--*-80-96-96-c-*-iso8859-1",
+                                      "6x12", "fixed"};
 // Colours: the dialog face, the edit field and text.
 const unsigned long kFaceColour = 0xD4D0C8;
 const unsigned long kWhite = 0xFFFFFF;
@@ -68,7 +69,7 @@ struct Form {
   PixelRect rect{};
   std::vector<Control> controls;
   int default_button = 0;
-  int cancel_button = 0;   // 0: Escape does nothing, the close box answers 0
+  int cancel_button = 0;      // 0: Escape does nothing, the close box answers 0
   bool edit_selected = true;  // the default text is replaced by typing
   std::shared_ptr<std::promise<FormResult>> answer;
 };
@@ -181,7 +182,8 @@ void DrawControl(UiState& ui, Form& form, const Control& c) {
     case ControlKind::Frame: {
       const int top = c.r.y + text_h / 2;
       XSetForeground(dpy, ui.gc, kShadow);
-      XDrawRectangle(dpy, form.win, ui.gc, c.r.x, top, unsigned(c.r.w - 1), unsigned(c.r.h - (top - c.r.y) - 1));
+      XDrawRectangle(dpy, form.win, ui.gc, c.r.x, top, unsigned(c.r.w - 1),
+                     unsigned(c.r.h - (top - c.r.y) - 1));
       const int label_w = TextWidth(font, c.text) + 4;
       XSetForeground(dpy, ui.gc, kFaceColour);
       XFillRectangle(dpy, form.win, ui.gc, c.r.x + 6, c.r.y, unsigned(label_w), unsigned(text_h));
@@ -219,7 +221,8 @@ void DrawControl(UiState& ui, Form& form, const Control& c) {
       XDrawRectangle(dpy, form.win, ui.gc, c.r.x, c.r.y, unsigned(c.r.w - 1), unsigned(c.r.h - 1));
       if (c.id == form.default_button) {
         XSetForeground(dpy, ui.gc, kBlack);
-        XDrawRectangle(dpy, form.win, ui.gc, c.r.x + 1, c.r.y + 1, unsigned(c.r.w - 3), unsigned(c.r.h - 3));
+        XDrawRectangle(dpy, form.win, ui.gc, c.r.x + 1, c.r.y + 1, unsigned(c.r.w - 3),
+                       unsigned(c.r.h - 3));
       }
       int marked = -1;
       const int tw = TextWidth(font, StripMnemonic(c.text, marked));
@@ -241,7 +244,8 @@ void DrawControl(UiState& ui, Form& form, const Control& c) {
         XSetForeground(dpy, ui.gc, kBlack);
       }
       XSetFont(dpy, ui.gc, font->fid);
-      XDrawString(dpy, form.win, ui.gc, c.r.x + 3, ty + font->ascent, c.text.c_str(), int(c.text.size()));
+      XDrawString(dpy, form.win, ui.gc, c.r.x + 3, ty + font->ascent, c.text.c_str(),
+                  int(c.text.size()));
       XSetForeground(dpy, ui.gc, kBlack);
       XDrawLine(dpy, form.win, ui.gc, c.r.x + 4 + tw, ty, c.r.x + 4 + tw, ty + text_h);
       break;
@@ -275,11 +279,12 @@ void OpenForm(UiState& ui, std::unique_ptr<Form> form) {
   const int screen = DefaultScreen(ui.dpy);
   form->rect.x = (DisplayWidth(ui.dpy, screen) - form->rect.w) / 2;
   form->rect.y = (DisplayHeight(ui.dpy, screen) - form->rect.h) / 2;
-  form->win = XCreateSimpleWindow(ui.dpy, RootWindow(ui.dpy, screen), form->rect.x, form->rect.y,
-                                  unsigned(form->rect.w), unsigned(form->rect.h), 0, kBlack,
-                                  kFaceColour);
+  form->win =
+      XCreateSimpleWindow(ui.dpy, RootWindow(ui.dpy, screen), form->rect.x, form->rect.y,
+                          unsigned(form->rect.w), unsigned(form->rect.h), 0, kBlack, kFaceColour);
   NameAndFixWindow(ui, form->win, form->caption, form->rect);
-  XSelectInput(ui.dpy, form->win, ExposureMask | ButtonPressMask | KeyPressMask | StructureNotifyMask);
+  XSelectInput(ui.dpy, form->win,
+               ExposureMask | ButtonPressMask | KeyPressMask | StructureNotifyMask);
   XMapRaised(ui.dpy, form->win);
   const Window win = form->win;
   ui.forms[win] = std::move(form);
@@ -290,14 +295,18 @@ void EndForm(UiState& ui, Form& form, int command) {
   FormResult result;
   result.command = command;
   for (const Control& c : form.controls) {
-    if (c.kind == ControlKind::Option && c.checked && (result.checked == 0 || c.id < result.checked))
+    if (c.kind == ControlKind::Option && c.checked &&
+        (result.checked == 0 || c.id < result.checked))
       result.checked = c.id;
     if (c.kind == ControlKind::Edit) result.text = c.text;
   }
   const Window win = form.win;
-  form.answer->set_value(result);
+  // The window is gone on the server before the waiting thread goes on.
   XDestroyWindow(ui.dpy, win);
+  XSync(ui.dpy, False);
+  const std::shared_ptr<std::promise<FormResult>> answer = form.answer;
   ui.forms.erase(win);
+  answer->set_value(result);
 }
 
 // Checks one option of the form's group and clears the others.
@@ -344,8 +353,10 @@ void FormKey(UiState& ui, Form& form, XKeyEvent& key) {
     if (c.kind == ControlKind::Edit) edit = &c;
   if (edit != nullptr && !(key.state & Mod1Mask)) {
     if (sym == XK_BackSpace) {
-      if (form.edit_selected) edit->text.clear();
-      else if (!edit->text.empty()) edit->text.pop_back();
+      if (form.edit_selected)
+        edit->text.clear();
+      else if (!edit->text.empty())
+        edit->text.pop_back();
     } else if (n == 1 && chars[0] >= 32 && chars[0] < 127) {
       if (form.edit_selected) edit->text.clear();
       edit->text += chars[0];
@@ -597,15 +608,17 @@ std::string WindowedInputBox(const std::string& prompt, const std::string& title
   form->rect.w = kMargin + text_w + kMargin + kButtonW + kMargin;
   form->rect.h = kMargin + text_h + kMargin + kButtonH + kMargin;
   const int bx = kMargin + text_w + kMargin;
-  form->controls.push_back(Control{ControlKind::Label, PixelRect{kMargin, kMargin, text_w, text_h}, prompt});
-  form->controls.push_back(Control{ControlKind::Button, PixelRect{bx, kMargin, kButtonW, kButtonH}, "OK", kOk});
+  form->controls.push_back(
+      Control{ControlKind::Label, PixelRect{kMargin, kMargin, text_w, text_h}, prompt});
+  form->controls.push_back(
+      Control{ControlKind::Button, PixelRect{bx, kMargin, kButtonW, kButtonH}, "OK", kOk});
   form->controls.push_back(Control{ControlKind::Button,
                                    PixelRect{bx, kMargin + kButtonH + 8, kButtonW, kButtonH},
                                    "Cancel", kCancel});
-  form->controls.push_back(Control{ControlKind::Edit,
-                                   PixelRect{kMargin, kMargin + text_h + kMargin,
-                                             form->rect.w - 2 * kMargin, kButtonH},
-                                   default_answer});
+  form->controls.push_back(
+      Control{ControlKind::Edit,
+              PixelRect{kMargin, kMargin + text_h + kMargin, form->rect.w - 2 * kMargin, kButtonH},
+              default_answer});
   form->default_button = kOk;
   form->cancel_button = kCancel;
   const FormResult r = RunForm(std::move(form));
@@ -691,7 +704,8 @@ void WindowedDesktopSize(int32_t& width, int32_t& height) {
 // True for a label "f" followed by digits only (the right column).
 bool RightColumnLabel(const std::string& label) {
   if (label.size() < 2 || label[0] != 'f') return false;
-  return std::all_of(label.begin() + 1, label.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  return std::all_of(label.begin() + 1, label.end(),
+                     [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
 }  // namespace
@@ -704,6 +718,7 @@ bool WindowedDisplayAvailable() {
   return true;
 }
 
+// The table of windowed dialog routines.
 DialogLayer WindowedDialogLayer() {
   DialogLayer layer;
   layer.info_box = WindowedInfoBox;

@@ -135,6 +135,9 @@ TEST(RestartState, MultiFrequencyCardSequences) {
       // WG writes its file at the first frequency; XQ goes on from there.
       {cards({fr2, ex, "WG", "XQ", "EN"}), "start frequency matrix gfout excitation " + f},
       {cards({fr2, "EX 0,1,3,1,1.", "XQ", "EN"}), "start " + f + " " + f + " impedance"},
+      // A plane-wave sweep has the near field of every angle at every frequency.
+      {cards({fr2, "EX 1,2,1,0,0.,0.,0.,10.", ne, "XQ", "EN"}),
+       "start " + f + " near excitation near " + f + " near excitation near"},
   };
   auto dir = make_temp_dir();
   for (const auto& c : cases) {

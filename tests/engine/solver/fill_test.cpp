@@ -5,8 +5,10 @@
 // mirrored dipole in free space, and an empty structure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
 #include "blocks.h"
@@ -335,4 +337,38 @@ TEST(MatrixFill, EmptyStructureReturnsAtOnce) {
   cplx mark = 5.0;
   cmset(0, &mark, 1.0, 0);
   EXPECT_EQ(mark, cplx(5.0));
+}
+
+TEST(MatrixFill, BlockFillWritesTheIntegrationWarningsInSourceOrder) {
+  // Thin wires crossing at their centres and a patch beside the first
+  // one's axis: the integrations of several source-observation pairs stop
+  // at the step limit. The block fill writes their warnings in the order of
+  // the element routines called source by source.
+  clear_structure();
+  set_segment(1, -.05, 0, 0, .05, 0, 0, 1e-7, 0, 0);
+  set_segment(2, 0, -.03, 0, 0, .03, 0, 1e-7, 0, 0);
+  set_segment(3, .004, .002, -.04, .004, .002, .04, 1e-7, 0, 0);
+  const double t1[3] = {1, 0, 0}, t2[3] = {0, 0, 1};
+  set_patch(1, .02, 1e-9, 0, .0025, t1, t2);
+  const int nu = 5;
+  plan_in_core(nu, nu);
+  std::string by_block, by_source;
+  {
+    ListingFile lf;
+    Matrix mat(nu * nu);
+    cmset(nu, mat.data(), 1.0, 0);
+    by_block = lf.text();
+  }
+  {
+    ListingFile lf;
+    Matrix mat(nu * nu);
+    for (int j = 1; j <= 3; ++j) {
+      trio(j);
+      cmww(j, 1, 3, mat.data(), nu, mat.data(), nu, 1);
+      cmws(j, 1, 2, mat.data() + 3 * nu, nu, mat.data(), nu, 1);
+    }
+    by_source = lf.text();
+  }
+  EXPECT_GE(std::count(by_source.begin(), by_source.end(), '\n'), 4);
+  EXPECT_EQ(by_block, by_source);
 }

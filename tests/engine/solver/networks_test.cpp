@@ -35,9 +35,8 @@ std::vector<PortRow> table_rows(const std::string& listing, const std::string& t
   return results_test::port_rows(listing, title);
 }
 
-// Until the matrix fill is there, the matrix store holds a fixed,
-// well-conditioned unsymmetric matrix that the factorisation then uses; the
-// port relations below hold for any structure matrix.
+// The matrix store starts from a fixed unsymmetric matrix, which the fill
+// replaces; the port relations below hold for any structure matrix.
 void preset_matrix(int n) {
   std::vector<cplx> m = solver_test::random_values(static_cast<std::size_t>(n) * n, 7);
   for (int k = 0; k < n * n; ++k) cmb.matrix_store[k + 1] = 0.2 * m[k];
@@ -86,7 +85,6 @@ TEST(Networks, UndrivenPortsFollowTheTwoPort) {
   const std::filesystem::path dir = deck_test::make_temp_dir();
   for (const NetCase& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.scale != 1.0 && !results_test::frequency_loop_built()) continue;
     preset_matrix(10);
     const double freq = 299.8 / c.scale;
     const std::string deck = two_wires(c.scale) + "FR 0,1,0,0," + std::to_string(freq) +

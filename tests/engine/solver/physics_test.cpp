@@ -61,14 +61,13 @@ TEST(PowerConservation, AverageGainOfLosslessStructures) {
        }, 1.0},
   };
   for (double s : scales) {
-    if (s != 1.0) SKIP_WITHOUT_FREQUENCY_LOOP();
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " at wavelength " + num(s));
-      if (c.average == 2.0 && !frequency_loop_built()) continue;  // the ground set-up
       const std::string listing = run_in_process(deck(c.cards(s)));
       EXPECT_NEAR(average_gain(listing), c.average, 0.01 * c.average);
       EXPECT_GT(netcx.input_power, 0.0);
       EXPECT_NEAR(netcx.network_loss, 0.0, 1e-4 * netcx.input_power);
+      EXPECT_NE(listing.find("EFFICIENCY    = 100.00 PERCENT"), std::string::npos);
     }
   }
 }
@@ -80,7 +79,6 @@ TEST(PowerConservation, AverageGainOfLosslessStructures) {
 TEST(Reciprocity, ReceivingFollowsTransmittingAndMutualTerms) {
   for (double s : scales) {
     SCOPED_TRACE("wavelength " + num(s));
-    if (s != 1.0) SKIP_WITHOUT_FREQUENCY_LOOP();
     const std::string wire = gw(1, 9, -0.05, 0, -0.09, 0.05, 0, 0.09, 0.001, s);
     const std::string transmit = run_in_process(
         deck({wire, "GE 0", fr(s), "EX 0,1,5,0,1.,0.", "RP 0,7,1,1000,0.,0.,30.,0.", "XQ", "EN"}));
@@ -123,7 +121,6 @@ TEST(Reciprocity, ReceivingFollowsTransmittingAndMutualTerms) {
 // dipole shows the monopole's impedance, and the monopole's gain is 3.01 dB
 // higher.
 TEST(ImageTheory, MonopoleAgainstFedDipole) {
-  SKIP_WITHOUT_FREQUENCY_LOOP();
   for (double s : scales) {
     SCOPED_TRACE("wavelength " + num(s));
     const std::string rp = "RP 0,4,1,1000,0.,0.,25.,0.";
@@ -172,7 +169,6 @@ TEST(Symmetry, ReflectedAndRotatedStructures) {
        }},
   };
   for (double s : scales) {
-    if (s != 1.0) SKIP_WITHOUT_FREQUENCY_LOOP();
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " at wavelength " + num(s));
       auto run = [&](std::vector<std::string> cards) {
@@ -199,7 +195,6 @@ TEST(Symmetry, ReflectedAndRotatedStructures) {
 TEST(Convergence, DipoleImpedanceSettles) {
   for (double s : scales) {
     SCOPED_TRACE("wavelength " + num(s));
-    if (s != 1.0) SKIP_WITHOUT_FREQUENCY_LOOP();
     std::vector<cplx> z;
     for (int segs : {7, 13, 25, 49}) {
       const std::string listing = run_in_process(
@@ -220,7 +215,6 @@ TEST(Convergence, DipoleImpedanceSettles) {
 // the dipole do not change when the deck is scaled and the frequency scaled
 // inversely (the element's moment, a length times a current, scales too).
 TEST(CurrentElement, GainsIndependentOfScale) {
-  SKIP_WITHOUT_FREQUENCY_LOOP();
   std::vector<std::vector<PatternRow>> patterns;
   for (double s : scales) {
     const std::string listing = run_in_process(

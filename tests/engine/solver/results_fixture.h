@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <complex>
 #include <cstdio>
@@ -136,35 +137,22 @@ inline std::string run_in_process(const std::string& text) {
 }
 
 // Runs an engine program on a deck in a fresh temporary directory (the
-// deck and listing named in "INFILE.DAT"); returns the listing.
-inline std::string run_program(const std::string& program, const std::string& text) {
+// deck and listing named in "INFILE.DAT"); returns the listing and, in
+// status, the exit status (expected 0 when status is not asked for).
+inline std::string run_program(const std::string& program, const std::string& text,
+                               int* status = nullptr) {
   const std::filesystem::path dir = deck_test::make_temp_dir();
   deck_test::write_file(dir / "INFILE.DAT", "D.ZOR\r\nD.OUT\r\n");
   deck_test::write_file(dir / "D.ZOR", text);
   const std::string cmd = "cd '" + dir.string() + "' && '" + program + "' > console.txt 2>&1";
   const int rc = std::system(cmd.c_str());
-  EXPECT_EQ(rc, 0) << cmd;
+  if (status != nullptr)
+    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  else
+    EXPECT_EQ(rc, 0) << cmd;
   std::string listing = deck_test::read_file(dir / "D.OUT");
   std::filesystem::remove_all(dir);
   return listing;
 }
-
-// True once the frequency loop prints its frequency block, that is once it
-// scales the geometry to wavelengths and sets up the ground of each
-// frequency; until then only decks at a wavelength of 1 m in free space
-// compute what they describe.
-inline bool frequency_loop_built() {
-  static const bool built =
-      run_in_process(deck({"GW 1,3,0.,0.,-.1,0.,0.,.1,.001", "GE 0", "EX 0,1,2,0,1.,0.", "XQ",
-                           "EN"}))
-          .find("FREQUENCY=") != std::string::npos;
-  return built;
-}
-
-// Skips the rest of a test that needs the frequency loop while it is not built.
-#define SKIP_WITHOUT_FREQUENCY_LOOP()                                   \
-  do {                                                                   \
-    if (!results_test::frequency_loop_built()) GTEST_SKIP() << "needs the frequency loop"; \
-  } while (0)
 
 }  // namespace results_test

@@ -5,7 +5,6 @@
 // server the test is skipped, except under CI=true, where it fails.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,6 +21,9 @@
 #include <vector>
 
 #include "platform/x11_dialogs.h"
+
+// Xlib's macros come last, after every header that could clash with them.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -45,7 +47,7 @@ std::string Capture(const std::string& command) {
 // The fifty option buttons of the function selection, in id order.
 std::vector<DialogOption> FunctionOptions() {
   std::vector<DialogOption> options;
-  const char* const named[] = {"Parrott F4", "SGO",      "Goldstein-Price", "Step",
+  const char* const named[] = {"Parrott F4",    "SGO",      "Goldstein-Price", "Step",
                                "Schwefel 2.26", "Colville", "Griewank"};
   int id = 121;
   for (const char* label : named) options.push_back({label, id++});
@@ -65,12 +67,12 @@ struct VirtualServer {
   Display* keep = nullptr;
   bool Start() {
     for (int n = 90 + int(getpid() % 200); n < 400; ++n) {
-      struct stat st{};
+      struct stat st {};
       if (::stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &st) == 0) continue;
       if (::stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0) continue;
       const std::string display = ":" + std::to_string(n);
-      std::vector<std::string> words = {kXvfb,       display, "-screen", "0", "1920x1080x24",
-                                        "-nolisten", "tcp",   "-terminate"};
+      std::vector<std::string> words = {kXvfb,          display,     "-screen", "0",
+                                        "1920x1080x24", "-nolisten", "tcp",     "-terminate"};
       std::vector<char*> argv;
       for (std::string& w : words) argv.push_back(w.data());
       argv.push_back(nullptr);
@@ -86,12 +88,19 @@ struct VirtualServer {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         keep = XOpenDisplay(display.c_str());
       }
-      if (keep != nullptr) {
+      // A server that lost the display number to another one has ended by now.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const bool running = waitpid(pid, nullptr, WNOHANG) == 0;
+      if (keep != nullptr && running) {
         setenv("DISPLAY", display.c_str(), 1);
         return true;
       }
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
+      if (keep != nullptr) XCloseDisplay(keep);
+      keep = nullptr;
+      if (running) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
     }
     return false;
   }
@@ -144,8 +153,8 @@ TEST(WindowedDialogs, OptionDialogProgressWindowAndBoxesUnderAVirtualServer) {
 
   // A click on "PBM #3", a screenshot, then Return presses OK.
   const std::vector<DialogOption> options = FunctionOptions();
-  std::future<int> chosen =
-      std::async(std::launch::async, [&] { return OptionDialog("TELLURIX TEST FUNCTIONS", options); });
+  std::future<int> chosen = std::async(
+      std::launch::async, [&] { return OptionDialog("TELLURIX TEST FUNCTIONS", options); });
   const std::string dialog = FocusWindow("TELLURIX TEST FUNCTIONS");
   ASSERT_FALSE(dialog.empty());
   EXPECT_EQ(Capture("xdotool getwindowgeometry " + dialog + " | tail -1 | tr -s ' '"),
@@ -154,24 +163,27 @@ TEST(WindowedDialogs, OptionDialogProgressWindowAndBoxesUnderAVirtualServer) {
   Capture("xdotool mousemove --window " + dialog + " " + std::to_string(pbm3.x + 8) + " " +
           std::to_string(pbm3.y + pbm3.h / 2) + " click 1");
   mkdir(kArtifacts, 0755);
-  const std::string shot = std::string(kArtifacts) + "/x11_option_dialog.png";
-  std::remove(shot.c_str());
+  // Taken under a name of this process, kept under the artifact's name.
+  const std::string kept = std::string(kArtifacts) + "/x11_option_dialog.png";
+  const std::string shot = kept + "." + std::to_string(getpid()) + ".png";
   Capture("sleep 0.3; import -window root " + shot);
   Capture("xdotool key Return");
   EXPECT_EQ(AnswerOf(chosen, -1), 153);
 
   // The screenshot shows dark text inside the progress window's white area.
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(shot.c_str(), &st), 0);
   EXPECT_GT(st.st_size, 1000);
   const std::string mean =
       Capture("convert " + shot + " -crop 480x184+154+86 -format '%[fx:mean]' info:");
   EXPECT_LT(std::atof(mean.c_str()), 0.999) << mean;
   EXPECT_GT(std::atof(mean.c_str()), 0.8) << mean;
+  std::rename(shot.c_str(), kept.c_str());
 
   // Keys alone: seven steps down from "Parrott F4" reach "PBM #1"; then OK
   // by its mnemonic.
-  chosen = std::async(std::launch::async, [&] { return OptionDialog("TELLURIX TEST FUNCTIONS", options); });
+  chosen = std::async(std::launch::async,
+                      [&] { return OptionDialog("TELLURIX TEST FUNCTIONS", options); });
   ASSERT_FALSE(FocusWindow("TELLURIX TEST FUNCTIONS").empty());
   Capture("xdotool key Down Down Down Down Down Down Down alt+o");
   EXPECT_EQ(AnswerOf(chosen, -1), 151);
@@ -181,12 +193,11 @@ TEST(WindowedDialogs, OptionDialogProgressWindowAndBoxesUnderAVirtualServer) {
     const char* keys;
     bool yes;
   };
-  for (const QuestionCase& q : {QuestionCase{"n", false}, QuestionCase{"Return", true},
-                                QuestionCase{"Escape", false}}) {
+  for (const QuestionCase& q :
+       {QuestionCase{"n", false}, QuestionCase{"Return", true}, QuestionCase{"Escape", false}}) {
     SCOPED_TRACE(q.keys);
-    std::future<bool> answer = std::async(std::launch::async, [] {
-      return QuestionBox("Adaptively Shrink DS?", "ADAPTIVE DS?");
-    });
+    std::future<bool> answer = std::async(
+        std::launch::async, [] { return QuestionBox("Adaptively Shrink DS?", "ADAPTIVE DS?"); });
     ASSERT_FALSE(FocusWindow("ADAPTIVE DS[?]").empty());
     Capture(std::string("xdotool key ") + q.keys);
     EXPECT_EQ(AnswerOf(answer, !q.yes), q.yes);
@@ -216,8 +227,10 @@ TEST(WindowedDialogs, OptionDialogProgressWindowAndBoxesUnderAVirtualServer) {
   Capture("xdotool key Return");
   EXPECT_EQ(info.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   SetDialogLayer(DialogLayer{});
-  if (outer_display.empty()) unsetenv("DISPLAY");
-  else setenv("DISPLAY", outer_display.c_str(), 1);
+  if (outer_display.empty())
+    unsetenv("DISPLAY");
+  else
+    setenv("DISPLAY", outer_display.c_str(), 1);
 }
 
 }  // namespace
