@@ -15,6 +15,7 @@
 #include "blocks.h"
 #include "engine/model/deck_fixture.h"
 #include "solver/patterns.h"
+#include "results_fixture.h"
 #include "solver_fixture.h"
 #include "units.h"
 
@@ -356,6 +357,116 @@ TEST(PatternPlotRecords, ComponentAndGainRecords) {
       const std::vector<double>& comp = recs[recs.size() - (c.column != 0 ? 2 : 1)];
       ASSERT_EQ(comp.size(), 3u);
       EXPECT_DOUBLE_EQ(comp[0], c.abscissa);
+    }
+  }
+}
+
+// A small patch carrying a uniform current radiates as a short element of
+// the same moment (area times current against length times current), in
+// free space and with its image over a perfect ground.
+TEST(PatternPatch, PatchRadiatesAsElementOfSameMoment) {
+  const cplx j(0.2, -0.7);
+  const double area = 0.0004;
+  for (bool ground : {false, true}) {
+    clear_blocks();
+    data.wavelength = 1.0;
+    if (ground) {
+      gnd.ground_terms = 2;
+      gnd.ground_type = 1;
+    }
+    const double d[3] = {0.6, 0.0, 0.8};
+    add_element(0.1, 0.2, 0.15, area, d, j);
+    std::vector<cplx> wire_fields;
+    const double dirs[4][2] = {{0.3, 0.0}, {1.0, 1.2}, {1.4, 2.5}, {0.7, 4.0}};
+    for (const auto& dir : dirs) {
+      cplx et, ep;
+      ffld(dir[0], dir[1], et, ep);
+      wire_fields.push_back(et);
+      wire_fields.push_back(ep);
+    }
+    data.seg_count = 0;
+    data.patch_count = 1;
+    const int s = patch_slot(1);
+    patch_x(s) = 0.1;
+    patch_y(s) = 0.2;
+    patch_z(s) = 0.15;
+    patch_area(s) = area;
+    for (int k = 0; k < 3; ++k) crnt.solution_vector[k + 1] = j * d[k];
+    for (int k = 0; k < 4; ++k) {
+      cplx et, ep;
+      ffld(dirs[k][0], dirs[k][1], et, ep);
+      const double scale = std::abs(wire_fields[2 * k]) + std::abs(wire_fields[2 * k + 1]);
+      EXPECT_NEAR(std::abs(et - wire_fields[2 * k]), 0.0, 1e-5 * scale) << ground << k;
+      EXPECT_NEAR(std::abs(ep - wire_fields[2 * k + 1]), 0.0, 1e-5 * scale) << ground << k;
+    }
+  }
+}
+
+// The cliff and screen forms of the reflected field reduce to the plain
+// ones: a cliff beyond every reflection point (into another medium), or one
+// before all of them into the same medium, gives the plain reflecting
+// ground; a screen that
+// covers no reflection point leaves it too, and a screen of vanishing
+// impedance covering all of them gives the perfect ground.
+TEST(PatternGroundForms, CliffAndScreenLimits) {
+  const double eps = 6.0, sigma = 0.02, wl = 2.0;
+  const cplx ratio = 1.0 / std::sqrt(cplx(eps, -sigma * wl * 59.959999084472656));
+  auto pattern = [&](int mode, int type, double cliff_m, double screen_radius, cplx screen,
+                     bool same_medium) {
+    clear_blocks();
+    data.wavelength = wl;
+    const double d[3] = {0.6, 0.0, 0.8};
+    add_element(0.05, -0.1, 0.3, 0.002, d, cplx(1.0, 0.5));
+    add_element(-0.2, 0.1, 0.1, 0.002, x_dir, cplx(0.0, 1.0));
+    gnd.ground_terms = 2;
+    gnd.ground_type = type;
+    gnd.ground_ratio = ratio;
+    gnd.screen_radius = screen_radius;
+    gnd.screen_factor = screen;
+    gnd.screen_ref_radius = 0.01;
+    fpat.pattern_input_power = 1e-6;
+    request(10.0, 20.0, 4, 0.0, 50.0, 3, 0, 0, 0);
+    gnd.far_field_mode = mode;
+    fpat.cliff_dist_m = cliff_m;
+    fpat.cliff_height_m = 0.0;
+    fpat.ground2_eps = same_medium ? eps : 20.0;
+    fpat.ground2_sigma = same_medium ? sigma : 0.3;
+    const std::string listing = run_pattern();
+    std::vector<std::vector<double>> out;
+    for (const results_test::PatternRow& r : results_test::pattern_rows(listing))
+      out.push_back({r.total, r.eth_mag, r.eph_mag});
+    EXPECT_EQ(out.size(), 12u) << listing;
+    return out;
+  };
+  const auto plain = pattern(0, 0, 0.0, 0.0, 0.0, true);
+  const auto perfect = pattern(0, 1, 0.0, 0.0, 0.0, true);
+  struct Case {
+    const char* name;
+    int mode;
+    double cliff_m, screen_radius;
+    cplx screen;
+    bool like_perfect;
+  };
+  const Case cases[] = {
+      {"linear cliff far away", 2, 1e6, 0.0, 0.0, false},
+      {"circular cliff far away", 3, 1e6, 0.0, 0.0, false},
+      {"linear cliff behind, same medium", 2, -1e6, 0.0, 0.0, false},
+      {"circular cliff at the origin, same medium", 3, 0.0, 0.0, 0.0, false},
+      {"screen covering nothing", 4, 0.0, -1.0, cplx(0.0, 1.0), false},
+      {"screen and cliff covering nothing", 5, 1e6, -1.0, cplx(0.0, 1.0), false},
+      {"screen of no impedance everywhere", 4, 0.0, 1e9, cplx(0.0, 1e-12), true},
+      {"screen of no impedance, circular cliff", 6, 1e6, 1e9, cplx(0.0, 1e-12), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A second medium that differs from the first wherever it must not count.
+    const auto got = pattern(c.mode, 0, c.cliff_m, c.screen_radius, c.screen, c.cliff_m <= 0.0);
+    const auto& want = c.like_perfect ? perfect : plain;
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      EXPECT_NEAR(got[k][0], want[k][0], 0.0101) << k;
+      EXPECT_NEAR(got[k][1], want[k][1], 2e-5 * (want[k][1] + want[k][2])) << k;
+      EXPECT_NEAR(got[k][2], want[k][2], 2e-5 * (want[k][1] + want[k][2])) << k;
     }
   }
 }
