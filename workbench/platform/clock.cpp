@@ -6,20 +6,37 @@
 #include <cstdlib>
 #include <ctime>
 
-// Parses "mm-dd-yyyy hh:mm:ss" with an optional ".mmm".
-bool ParseClockText(const std::string& text, LocalClock& clock) {
-  LocalClock c;
-  int used = 0;
-  if (std::sscanf(text.c_str(), "%2d-%2d-%4d %2d:%2d:%2d%n", &c.month, &c.day, &c.year, &c.hour,
-                  &c.minute, &c.second, &used) != 6)
-    return false;
-  const char* rest = text.c_str() + used;
-  if (*rest == '.') {
-    int more = 0;
-    if (std::sscanf(rest, ".%3d%n", &c.millisecond, &more) != 1) return false;
-    rest += more;
+namespace {
+
+// Shape of the fixed time, "d" standing for one digit; the milliseconds
+// ".ddd" may follow.
+const char* const kClockShape = "dd-dd-dddd dd:dd:dd";
+const char* const kMillisecondShape = ".ddd";
+
+// True when the text has exactly the shape, digit for digit.
+bool HasShape(const std::string& text, size_t at, const std::string& shape) {
+  if (text.size() < at + shape.size()) return false;
+  for (size_t k = 0; k < shape.size(); ++k) {
+    const char ch = text[at + k];
+    if (shape[k] == 'd' ? (ch < '0' || ch > '9') : ch != shape[k]) return false;
   }
-  if (*rest != '\0') return false;
+  return true;
+}
+
+}  // namespace
+
+// Parses "mm-dd-yyyy hh:mm:ss" with an optional ".mmm", each field with its
+// own number of digits.
+bool ParseClockText(const std::string& text, LocalClock& clock) {
+  const std::string shape = kClockShape;
+  const bool with_ms = text.size() == shape.size() + 4;
+  if (!HasShape(text, 0, shape) || !(text.size() == shape.size() || with_ms) ||
+      (with_ms && !HasShape(text, shape.size(), kMillisecondShape)))
+    return false;
+  LocalClock c;
+  std::sscanf(text.c_str(), "%2d-%2d-%4d %2d:%2d:%2d", &c.month, &c.day, &c.year, &c.hour,
+              &c.minute, &c.second);
+  if (with_ms) std::sscanf(text.c_str() + shape.size(), ".%3d", &c.millisecond);
   const bool in_range = c.month >= 1 && c.month <= 12 && c.day >= 1 && c.day <= 31 &&
                         c.hour >= 0 && c.hour <= 23 && c.minute >= 0 && c.minute <= 59 &&
                         c.second >= 0 && c.second <= 59 && c.millisecond >= 0 &&
