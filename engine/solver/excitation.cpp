@@ -210,7 +210,8 @@ void qdsrc(int s, cplx v, cplx* e) {
     for (int i = 1; i <= n; ++i) {
       efld(data.seg_x[i], data.seg_y[i], data.seg_z[i], data.seg_radius[i], i - m);
       const double dx = data.seg_dir_x[i], dy = data.seg_dir_y[i], dz = angl.seg_dir_z[i];
-      const cplx ek = dataj.field_const_x * dx + dataj.field_const_y * dy + dataj.field_const_z * dz;
+      const cplx ek =
+          dataj.field_const_x * dx + dataj.field_const_y * dy + dataj.field_const_z * dz;
       const cplx es = dataj.field_sin_x * dx + dataj.field_sin_y * dy + dataj.field_sin_z * dz;
       const cplx ec = dataj.field_cos_x * dx + dataj.field_cos_y * dy + dataj.field_cos_z * dz;
       at(e, i) -= c * (comp_const[j] * ek + comp_sin[j] * es + comp_cos[j] * ec);

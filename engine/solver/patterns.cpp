@@ -62,12 +62,9 @@ void reflection(cplx z, double ct, double st, cplx& rv, cplx& rh) {
   rh = (z * ct - s) / (z * ct + s);
 }
 
-// Integral of the current of segment i along direction (rx, ry, rz), with
-// the phase of its centre: the term T of the far-field sums. sign is +1 for
-// the segment, -1 for its image.
-cplx segment_term(int i, double rx, double ry, double rz, double sign) {
-  const double dx = data.seg_dir_x[i], dy = data.seg_dir_y[i], dz = angl.seg_dir_z[i];
-  const double omega = -(rx * dx + ry * dy + sign * rz * dz);
+// Integral of the current of segment i along its length against the phase
+// of a ray whose direction cosine along the segment is -omega.
+cplx segment_integral(int i, double omega) {
   const double el = pi * data.seg_length[i];
   const double u = omega * el;
   const double a = std::fabs(omega) < small_angle ? el * (2.0 - omega * omega * el * el / 3.0)
@@ -80,10 +77,18 @@ cplx segment_term(int i, double rx, double ry, double rz, double sign) {
   const cplx ia(crnt.amp_const_re[i], crnt.amp_const_im[i]);
   const cplx ib(crnt.amp_sin_re[i], crnt.amp_sin_im[i]);
   const cplx ic(crnt.amp_cos_re[i], crnt.amp_cos_im[i]);
-  const cplx integral = a * ia - cplx(0.0, b) * ib + c * ic;
+  return a * ia - cplx(0.0, b) * ib + c * ic;
+}
+
+// The term T of the far-field sums: the integral of segment i along
+// direction (rx, ry, rz) with the phase of its centre. sign is +1 for the
+// segment, -1 for its image.
+cplx segment_term(int i, double rx, double ry, double rz, double sign) {
+  const double omega =
+      -(rx * data.seg_dir_x[i] + ry * data.seg_dir_y[i] + sign * rz * angl.seg_dir_z[i]);
   const double arg =
       two_pi * (rx * data.seg_x[i] + ry * data.seg_y[i] + sign * rz * data.seg_z[i]);
-  return integral * std::polar(1.0, arg);
+  return segment_integral(i, omega) * std::polar(1.0, arg);
 }
 
 }  // namespace
@@ -247,22 +252,9 @@ void gfld(double rho, double phi, double z, cplx& eth, cplx& eph, cplx& erd, cpl
       const double zp = z - sign * data.seg_z[i];
       const double d = std::sqrt(zp * zp + rhos * rhos);
       const double qx = xs / d, qy = ys / d, qz = zp / d;
-      // The same segment integral as the far field, along the ray to the point.
-      const double omega = -(qx * dx + qy * dy + sign * qz * dz);
-      const double el = pi * data.seg_length[i];
-      const double u = omega * el;
-      const double a = std::fabs(omega) < small_angle
-                           ? el * (2.0 - omega * omega * el * el / 3.0)
-                           : 2.0 * std::sin(u) / omega;
-      const double spl = el + u, smi = el - u;
-      const double f2 = std::fabs(spl) < small_angle ? 1.0 - spl * spl / 6.0 : std::sin(spl) / spl;
-      const double f1 = std::fabs(smi) < small_angle ? 1.0 - smi * smi / 6.0 : std::sin(smi) / smi;
-      const cplx integral = a * cplx(crnt.amp_const_re[i], crnt.amp_const_im[i]) -
-                            cplx(0.0, (f1 - f2) * el) * cplx(crnt.amp_sin_re[i], crnt.amp_sin_im[i]) +
-                            (f1 + f2) * el * cplx(crnt.amp_cos_re[i], crnt.amp_cos_im[i]);
-      const double arg =
-          two_pi * (qx * data.seg_x[i] + qy * data.seg_y[i] + sign * qz * data.seg_z[i]);
-      const cplx value = integral * std::polar(1.0, arg) * inv_two_pi;
+      // The far-field segment term along the ray from the segment (or its
+      // image) to the point.
+      const cplx value = segment_term(i, qx, qy, qz, sign) * inv_two_pi;
       if (pass == 1) {
         gwav.gw_direct_phasor = value;
         gwav.gw_direct_dist = d;

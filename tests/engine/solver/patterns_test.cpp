@@ -100,7 +100,8 @@ std::vector<std::string> pattern_rows(const std::string& listing) {
     if (in) {
       if (l.find_first_not_of(' ') == std::string::npos) break;
       rows.push_back(l);
-    } else if (l.find("DEGREES  DEGREES") != std::string::npos && l.find("VOLTS/M") != std::string::npos) {
+    } else if (l.find("DEGREES  DEGREES") != std::string::npos &&
+               l.find("VOLTS/M") != std::string::npos) {
       in = true;
     }
   }
