@@ -261,8 +261,14 @@ void ekscx(double b, double s, double z, double rho, double k, int nd, int c1, i
       gx(ze[e], rho, k, g, gp);
       ga[e] = g;
       gad[e] = ze[e] * gp;
-      gr[e] = g / rho;
-      grd[e] = ze[e] * gp / rho;
+      // On the axis the radial terms are left out, as in gxx (they would
+      // divide by zero and only ever multiply a zero radial direction).
+      if (rho > 1e-10) {
+        gr[e] = g / rho;
+        grd[e] = ze[e] * gp / rho;
+      } else {
+        gr[e] = grd[e] = 0.0;
+      }
       gk[e] = rho * gp;
       gkz[e] = 0.0;
     } else {

@@ -167,6 +167,24 @@ TEST(ElectricKernel, PointOnTheAxisHasOnlyAnAxialField) {
     filament_e(0.1, 1e-9, 0.3, t, ez, er);
     EXPECT_NEAR(std::abs(n.v[t][2] - ez), 0.0, 1e-6 * std::abs(ez)) << t;
   }
+  // The extended kernel on the axis, beyond either end and inside the
+  // source, with every pair of end codes (2 takes the thin-wire terms).
+  for (int c1 : {0, 1, 2})
+    for (int c2 : {0, 1, 2})
+      for (double z : {0.3, -0.2, 0.01}) {
+        z_source(0.1, 0.001);
+        dataj.approx_distance = 1e9;
+        dataj.extended_kernel = 1;
+        dataj.end1_kernel[1] = c1;
+        dataj.end2_kernel[1] = c2;
+        efld(0.0, 0.0, z, 0.0, 1);
+        const Nine e = fields();
+        for (int t = 0; t < 3; ++t) {
+          EXPECT_EQ(e.v[t][0], 0.0) << c1 << c2 << " z " << z << " term " << t;
+          EXPECT_EQ(e.v[t][1], 0.0) << c1 << c2 << " z " << z << " term " << t;
+          EXPECT_TRUE(std::isfinite(std::abs(e.v[t][2]))) << c1 << c2 << " z " << z << " term " << t;
+        }
+      }
 }
 
 TEST(ElectricKernel, CurrentElementApproximationAtADistance) {
