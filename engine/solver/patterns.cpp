@@ -380,8 +380,11 @@ void rdpat() {
           "3X,'TOTAL',6X,'AXIAL',5X,'TILT',3X,'SENSE',2(5X,'MAGNITUDE',4X,'PHASE '),/,"
           "2(1X,'DEGREES',1X),3(6X,'DB'),8X,'RATIO',5X,'DEG.',8X,2(6X,'VOLTS/M',4X,'DEGREES'))",
           {head_text[g - 1], head_text[g], head_text[a + 3], head_text[a + 4]});
+    // Voltage sources (types 0 and 5, and the negative types that also store
+    // a slope source) and the current element are gains against their input
+    // power; plane waves against the incident field.
     const int type = fpat.excitation_type;
-    if (type == 0 || type == 5 || type == 4) {
+    if (type <= 0 || type == 5 || type == 4) {
       if (type == 4)
         fpat.pattern_input_power =
             fpat.excitation_extra * fpat.excitation_extra * element_power / (wl * wl);

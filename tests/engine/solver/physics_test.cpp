@@ -231,4 +231,17 @@ TEST(CurrentElement, GainsIndependentOfScale) {
   }
 }
 
+// A negative excitation type stores a slope source as type 5 does, and its
+// pattern is a gain against the input power like any voltage source's.
+TEST(VoltageSources, NegativeTypeGainsAsSlopeSource) {
+  std::vector<std::vector<PatternRow>> rows;
+  for (const char* ex : {"EX 5,1,11,0,1.,0.", "EX -1,1,11,0,1.,0."}) {
+    rows.push_back(pattern_rows(run_in_process(
+        deck({dipole(1, 21, 0, 1.0), "GE 0", fr(1.0), ex, "RP 0,3,1,1000,30.,0.,30.,0.", "XQ",
+              "EN"}))));
+    ASSERT_EQ(rows.back().size(), 3u);
+  }
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(rows[1][k].total, rows[0][k].total);
+}
+
 }  // namespace
