@@ -130,6 +130,34 @@ TEST_F(SeriesPlots, BestProbePlot) {
                    "plot \"Best Probe\" notitle pt 8 ps .5 lw 1"}));
 }
 
+TEST_F(SeriesPlots, WindowsRoundHalvesToEven) {
+  // 0.1 * 1925 = 192.5 goes down to 192, 0.15 * 1050 = 157.5 up to 158.
+  ScreenWidth = 1925;
+  ScreenHeight = 1050;
+  const struct {
+    int plot;
+    std::string origin, size;
+  } cases[] = {
+      {0, "GraphOrigin=192 105", "GraphSize=1155 630"},
+      {1, "GraphOrigin=385 210", "GraphSize=1155 630"},
+      {2, "GraphOrigin=289 158", "GraphSize=1155 630"},
+  };
+  for (const auto& row : cases) {
+    SeriesRun r;
+    if (row.plot == 0)
+      PlotBestFitness(r.nd, r.np, r.last, r.g, r.delt, r.alpha, r.beta, r.frep, r.M, r.probes,
+                      r.accel, r.mode, r.name, r.gamma);
+    if (row.plot == 1)
+      PlotAverageDistance(r.nd, r.np, r.last, r.g, r.delt, r.alpha, r.beta, r.frep, r.M,
+                          r.probes, r.accel, r.mode, r.name, r.R, r.ldiag, r.gamma);
+    if (row.plot == 2)
+      PlotBestProbeNumber(r.nd, r.np, r.last, r.g, r.delt, r.alpha, r.beta, r.frep, r.M,
+                          r.probes, r.accel, r.mode, r.name, r.gamma);
+    EXPECT_EQ(FileLines("wgnuplot.ini")[4], row.origin) << row.plot;
+    EXPECT_EQ(FileLines("wgnuplot.ini")[5], row.size) << row.plot;
+  }
+}
+
 TEST_F(SeriesPlots, StepsWithoutANumberForProbe1) {
   const Real nan = std::numeric_limits<Real>::quiet_NaN();
   SeriesRun r;
