@@ -5,6 +5,7 @@
 // directions, and prints the segmentation and surface-patch tables.
 #include "model/geometry.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -208,11 +209,20 @@ void do_gs(const Card& c) {
   wlist(listing_unit, "(6X,'STRUCTURE SCALED BY FACTOR',F10.5)", {f});
 }
 
+// Tag named by the real field v: the integer part of v + 0.5, truncated
+// toward zero; a value beyond the 32-bit range saturates, so it names no tag.
+int tag_of_real(double v) {
+  const double t = std::trunc(v + 0.5);
+  if (t >= 2147483648.0) return INT_MAX;
+  if (!(t > -2147483649.0)) return INT_MIN;
+  return static_cast<int>(t);
+}
+
 // GM: moves or copies the structure.
 void do_gm(const Card& c) {
   wlist(listing_unit, "(6X,'THE STRUCTURE HAS BEEN MOVED, MOVE DATA CARD IS -',/,6X,I3,I5,7F10.5)",
         {c.i1, c.i2, c.f[1], c.f[2], c.f[3], c.f[4], c.f[5], c.f[6], c.f[7]});
-  const int first_tag = static_cast<int>(c.f[7] + 0.5);
+  const int first_tag = tag_of_real(c.f[7]);
   move(c.f[1] * deg_to_rad, c.f[2] * deg_to_rad, c.f[3] * deg_to_rad, c.f[4], c.f[5], c.f[6],
        first_tag, c.i2, c.i1);
 }

@@ -20,8 +20,13 @@ constexpr double crossing_product = -1E-6;     // c1 c2 below this: segment cros
 constexpr double patch_in_plane = 1E-10;       // |centre coordinate| up to this: patch in the plane
 constexpr double rotation_threshold = 1E-10;   // |rx| + |ry| above this spoils the symmetry
 
+// Sum of two tags as 32-bit integers, wrapping round at the bounds.
+int wrapped_sum(int a, int b) {
+  return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+}
+
 // Tag of a copy: a nonzero tag raised by the increment, 0 kept.
-int copied_tag(int tag, int increment) { return tag == 0 ? 0 : tag + increment; }
+int copied_tag(int tag, int increment) { return tag == 0 ? 0 : wrapped_sum(tag, increment); }
 
 // Wire segment in end-point form.
 struct Wire {
@@ -140,7 +145,7 @@ void reflc(int ix, int iy, int iz, int tag_increment, int n) {
   for (int f = 0; f < 3; ++f) {
     if (flags[f] == 0) continue;
     reflect_in_plane(axes[f], increment);
-    increment *= 2;
+    increment = wrapped_sum(increment, increment);
   }
 }
 

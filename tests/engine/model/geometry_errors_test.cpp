@@ -85,6 +85,9 @@ TEST(GeometryErrors, GeneratorAndTransformErrors) {
        " GEOMETRY DATA ERROR--SEGMENT    1 LIES IN PLANE OF SYMMETRY"},
       {"SP 0 0 0 0 0 90 0 1/GX 0 1", " GEOMETRY DATA ERROR--PATCH   1 LIES IN PLANE OF SYMMETRY"},
       {"GW 1 1 0 0 0 1 0 0 .001/GM 0 0 0 0 0 1 0 0 5", "\n\n\n          NO SEGMENT HAS AN ITAG OF     5"},
+      // A first tag beyond the 32-bit range names no tag, not the lowest one.
+      {"GW -2147483648 1 0 0 0 1 0 0 .001/GM 0 0 0 0 0 1 0 0 3E9",
+       "\n\n\n          NO SEGMENT HAS AN ITAG OF *****"},
   });
 }
 

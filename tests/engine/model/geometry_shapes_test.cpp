@@ -396,6 +396,29 @@ TEST(Transforms, ReflectionTagsCarryTheIncrementPerCell) {
   EXPECT_EQ(data.seg_count, 2);
 }
 
+// Tags and increments near the 32-bit bound wrap round as 32-bit integers
+// in every transform (and the doubled increment of a later plane too).
+TEST(Transforms, TagsNearThe32BitBoundWrapRound) {
+  struct Case {
+    const char* cards;
+    std::vector<int> tags;
+  };
+  const std::vector<Case> cases = {
+      {"GW 2147483647 1 1 1 1 2 2 2 .001/GX 1 011/GE",
+       {2147483647, -2147483647 - 1, -2147483647, -2147483646}},
+      {"GW 1 1 1 1 1 2 2 2 .001/GX 1073741824 011/GE", {1, 1073741825, -2147483647, -1073741823}},
+      {"GW 2147483000 1 1 0 0 2 0 0 .001/GR 1000 3/GE", {2147483000, 2147484000 - 4294967296,
+                                                         2147485000 - 4294967296}},
+      {"GW 2147483000 1 1 1 1 2 2 2 .001/GM 1000 2 0 0 0 5/GE",
+       {2147483000, 2147484000 - 4294967296, 2147485000 - 4294967296}},
+  };
+  for (const Case& c : cases) {
+    run_geometry(c.cards);
+    ASSERT_EQ(data.seg_count, static_cast<int>(c.tags.size())) << c.cards;
+    for (int i = 1; i <= data.seg_count; ++i) EXPECT_EQ(data.tag_number[i], c.tags[i - 1]) << c.cards;
+  }
+}
+
 // Checks the links of every end: codes in range, two-member junctions
 // mutual, rings of three or more closing on themselves.
 void expect_well_formed_links(const std::string& what) {
