@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "frontend/main_sequence.h"
 #include "frontend/parameter_editing.h"
 #include "optimizer/antenna_problems.h"
 #include "optimizer/constants.h"
@@ -127,7 +128,9 @@ void SetupFunction(std::string& FunctionName, int16_t& Nd, int16_t& Np, int32_t&
 
     if (entry.grid && InitProbes == "2D GRID") {
       Np = static_cast<int16_t>(NpNd * NpNd);
-      R.Resize(1, Np, 1, Nd, 0, Nt);
+      // Created only when the probe arrays can be held at all; the main
+      // sequence checks and reports their size again before the runs.
+      if (ProbeArraysFit(Np, Nd, Nt)) R.Resize(1, Np, 1, Nd, 0, Nt);
     }
     if (FunctionName.rfind("PBM_", 0) == 0 && FunctionName.size() == 5) WriteInfile(FunctionName[4]);
   }

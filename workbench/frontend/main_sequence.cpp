@@ -90,12 +90,8 @@ void RestoreDecisionSpace(int16_t& Nd, Array1<Real>& XiMin, Array1<Real>& XiMax,
   }
 }
 
-// Size check in 64 bits, then the three arrays, old contents released first.
-bool CreateProbeArrays(int16_t Np, int16_t Nd, int32_t Nt, Array3<Real>& R, Array3<Real>& A,
-                       Array2<Real>& M) {
-  R = Array3<Real>{};
-  A = Array3<Real>{};
-  M = Array2<Real>{};
+// Size check of the three probe arrays in 64 bits, against the machine's memory.
+bool ProbeArraysFit(int16_t Np, int16_t Nd, int32_t Nt) {
   if (Np < 1 || Nd < 1 || Nt < 0) return false;
   uint64_t per_step = 0, positions = 0, fitness = 0, values = 0, bytes = 0;
   const uint64_t steps = static_cast<uint64_t>(Nt) + 1;
@@ -107,7 +103,16 @@ bool CreateProbeArrays(int16_t Np, int16_t Nd, int32_t Nt, Array3<Real>& R, Arra
       __builtin_add_overflow(values, fitness, &values) ||
       __builtin_mul_overflow(values, uint64_t{sizeof(Real)}, &bytes);
   const uint64_t memory = PhysicalMemoryBytes();
-  if (overflow || (memory != 0 && bytes > memory)) return false;
+  return !overflow && (memory == 0 || bytes <= memory);
+}
+
+// Size check in 64 bits, then the three arrays, old contents released first.
+bool CreateProbeArrays(int16_t Np, int16_t Nd, int32_t Nt, Array3<Real>& R, Array3<Real>& A,
+                       Array2<Real>& M) {
+  R = Array3<Real>{};
+  A = Array3<Real>{};
+  M = Array2<Real>{};
+  if (!ProbeArraysFit(Np, Nd, Nt)) return false;
   if (R.Resize(1, Np, 1, Nd, 0, Nt) && A.Resize(1, Np, 1, Nd, 0, Nt) && M.Resize(1, Np, 0, Nt))
     return true;
   R = Array3<Real>{};

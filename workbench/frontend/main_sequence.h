@@ -30,6 +30,10 @@ void InitQuoteConstants();
 void RestoreDecisionSpace(int16_t& Nd, Array1<Real>& XiMin, Array1<Real>& XiMax,
                           Array1<Real>& XiMinStart, Array1<Real>& XiMaxStart);
 
+// True when R, A (1..Np, 1..Nd, 0..Nt) and M (1..Np, 0..Nt) can be held: their
+// size, computed in 64 bits without overflow, fits the machine's memory.
+bool ProbeArraysFit(int16_t Np, int16_t Nd, int32_t Nt);
+
 // Creates R, A (1..Np, 1..Nd, 0..Nt) and M (1..Np, 0..Nt), all zero, after
 // checking their size in 64 bits against overflow and the machine's memory;
 // false (and all three empty) when they cannot be held.

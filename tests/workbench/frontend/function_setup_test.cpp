@@ -153,6 +153,18 @@ TEST(SetupFunction, FixedDimensionsAndTheGridCount) {
   }
 }
 
+TEST(SetupFunction, GridArrayTooLargeToHoldIsNotCreated) {
+  TempDir dir;
+  // 16 grid probes, 2 dimensions and two thousand million steps: far more
+  // than any machine's memory, so the set-up leaves R empty.
+  const Result r = RunSetup("GP", {{"Change # Dimensions", "2"},
+                                   {"Change # Steps", "2000000000"},
+                                   {"Initial Probe", "3"}});
+  EXPECT_EQ(r.InitProbes, "2D GRID");
+  EXPECT_EQ(r.Np, 16);
+  EXPECT_TRUE(r.R.v.empty());
+}
+
 TEST(SetupFunction, EveryKeyWithItsFixedDimensionAndGridRules) {
   // Typed: 7 dimensions (no entry's default), then 2 dimensions with "2D GRID".
   struct Case {
