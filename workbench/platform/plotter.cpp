@@ -4,8 +4,6 @@
 #include "platform/plotter.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,8 +17,6 @@
 
 #include "platform/process.h"
 
-extern char** environ;
-
 std::string LastPlotImage;
 int LastPlotterStatus = 0;
 std::function<void(const std::string&, const std::string&, bool)> PlotterStartHook;
@@ -33,36 +29,6 @@ constexpr int kMaxSide = 8192;
 
 // Plots drawn in files mode so far: the running number of the PNG names.
 int g_plot_number = 0;
-
-// gnuplot processes started without waiting and not yet reaped.
-std::vector<pid_t> g_unwaited;
-
-// Waits for the child, retrying when a signal interrupts the wait.
-int WaitForChild(pid_t pid, int options, int& status) {
-  for (;;) {
-    const pid_t r = ::waitpid(pid, &status, options);
-    if (r >= 0 || errno != EINTR) return r;
-  }
-}
-
-// Reaps the unwaited gnuplot processes that have ended.
-void ReapPlotters() {
-  std::vector<pid_t> running;
-  for (pid_t pid : g_unwaited) {
-    int status = 0;
-    if (WaitForChild(pid, WNOHANG, status) == 0) running.push_back(pid);
-  }
-  g_unwaited.swap(running);
-}
-
-// Owns a posix_spawn file-action list.
-struct SpawnActions {
-  posix_spawn_file_actions_t actions;
-  SpawnActions() { posix_spawn_file_actions_init(&actions); }
-  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
-  SpawnActions(const SpawnActions&) = delete;
-  SpawnActions& operator=(const SpawnActions&) = delete;
-};
 
 // Owns a file descriptor.
 struct Descriptor {
@@ -79,30 +45,7 @@ struct Descriptor {
 // started without waiting, -1 when it could not be started.
 int SpawnPlotter(const std::string& path, const std::vector<std::string>& args, int input_fd,
                  int output_fd, bool wait) {
-  ReapPlotters();
-  std::vector<std::string> words{path};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-
-  SpawnActions fa;
-  posix_spawn_file_actions_adddup2(&fa.actions, input_fd, 0);
-  posix_spawn_file_actions_adddup2(&fa.actions, output_fd, 1);
-  posix_spawn_file_actions_adddup2(&fa.actions, output_fd, 2);
-  posix_spawn_file_actions_addclosefrom_np(&fa.actions, 3);
-  pid_t pid = 0;
-  if (::posix_spawn(&pid, path.c_str(), &fa.actions, nullptr, argv.data(), environ) != 0)
-    return -1;
-  if (!wait) {
-    g_unwaited.push_back(pid);
-    return 0;
-  }
-  int status = 0;
-  if (WaitForChild(pid, 0, status) < 0) return -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  return SpawnProgram(path, args, input_fd, output_fd, output_fd, wait);
 }
 
 // An unnamed temporary file holding the text, positioned at its start;

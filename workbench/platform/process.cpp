@@ -57,12 +57,19 @@ bool ProgramExists(const std::string& name) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
 }
 
-// posix_spawn of the mapped path with the argument vector; standard error
-// goes to /dev/null when hidden, else it stays the workbench's.
-static int SpawnChild(const std::string& name, const std::vector<std::string>& args, bool wait,
-                      bool hidden) {
+// Points a child's descriptor target at fd: /dev/null for -1, fd itself
+// otherwise (nothing to do when it already is the target).
+static void RedirectChildDescriptor(SpawnActions& fa, int target, int fd) {
+  if (fd < 0)
+    posix_spawn_file_actions_addopen(&fa.actions, target, "/dev/null",
+                                     target == 0 ? O_RDONLY : O_WRONLY, 0);
+  else if (fd != target)
+    posix_spawn_file_actions_adddup2(&fa.actions, fd, target);
+}
+
+int SpawnProgram(const std::string& path, const std::vector<std::string>& args, int input_fd,
+                 int output_fd, int error_fd, bool wait) {
   ReapFinishedChildren();
-  const std::string path = ProgramPath(name);
   std::vector<std::string> words;
   words.push_back(path);
   words.insert(words.end(), args.begin(), args.end());
@@ -71,9 +78,9 @@ static int SpawnChild(const std::string& name, const std::vector<std::string>& a
   argv.push_back(nullptr);
 
   SpawnActions fa;
-  posix_spawn_file_actions_addopen(&fa.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa.actions, 1, "/dev/null", O_WRONLY, 0);
-  if (hidden) posix_spawn_file_actions_addopen(&fa.actions, 2, "/dev/null", O_WRONLY, 0);
+  RedirectChildDescriptor(fa, 0, input_fd);
+  RedirectChildDescriptor(fa, 1, output_fd);
+  RedirectChildDescriptor(fa, 2, error_fd);
   posix_spawn_file_actions_addclosefrom_np(&fa.actions, 3);
 
   pid_t pid = 0;
@@ -87,6 +94,13 @@ static int SpawnChild(const std::string& name, const std::vector<std::string>& a
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
+}
+
+// The mapped path with /dev/null as input and output; standard error goes
+// to /dev/null when hidden, else it stays the workbench's.
+static int SpawnChild(const std::string& name, const std::vector<std::string>& args, bool wait,
+                      bool hidden) {
+  return SpawnProgram(ProgramPath(name), args, -1, -1, hidden ? -1 : 2, wait);
 }
 
 int StartProgram(const std::string& name, const std::vector<std::string>& args, bool wait) {

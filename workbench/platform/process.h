@@ -39,5 +39,12 @@ int StartHiddenProgram(const std::string& name, const std::vector<std::string>& 
 // is the program name, the others its arguments (no quoting, no shell).
 int StartCommandLine(const std::string& command_line, bool wait);
 
+// Starts the program at the path itself (no name mapping) with the
+// arguments; its standard input, output and error are the given descriptors,
+// /dev/null for -1, and no other open file is passed on. Returns as
+// StartProgram. Children started without waiting are reaped with the others.
+int SpawnProgram(const std::string& path, const std::vector<std::string>& args, int input_fd,
+                 int output_fd, int error_fd, bool wait);
+
 // Reaps children started without waiting that have ended meanwhile.
 void ReapFinishedChildren();
