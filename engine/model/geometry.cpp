@@ -1,5 +1,5 @@
 // The geometry section: reads the geometry cards of one structure, checks
-// and lists each in the structure-specification table, builds wires and
+// and lists each in the structure input table, builds wires and
 // patches through the generators and transforms, scales with GS, and at GE
 // connects the structure, turns end points into centres, lengths and
 // directions, and prints the segmentation and surface-patch tables.
@@ -75,7 +75,7 @@ struct Section {
   error_stop();
 }
 
-// Prints the heading of the structure-specification table.
+// Prints the heading of the structure input table.
 void print_heading() {
   wlist(listing_unit,
         "(/,/,/,/,33X,'- - - STRUCTURE SPECIFICATION - - -',/,/,37X,'COORDINATES MUST BE INPUT "

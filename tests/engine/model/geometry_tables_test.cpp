@@ -1,4 +1,4 @@
-// The listing tables of the geometry section: structure-specification rows
+// The listing tables of the geometry section: structure input rows
 // of every card, the segmentation table and the surface-patch table, as
 // golden excerpts (heading and rows) of small decks.
 #include <gtest/gtest.h>
