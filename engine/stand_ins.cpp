@@ -12,7 +12,6 @@
 #include "solver/coupling.h"
 #include "solver/ground_kernel.h"
 #include "solver/excitation.h"
-#include "solver/loads.h"
 #include "solver/matrix_fill.h"
 #include "solver/near_fields.h"
 #include "solver/networks.h"
@@ -48,13 +47,6 @@ void fbngf(int, int, long long, int&, int&, int&, int&) {
 }
 
 void gfout() { not_built("WRITING THE N.G.F. FILE"); }
-
-void load(const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
-          const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
-          const arr1<double, slot_limit>&, const arr1<double, slot_limit>&,
-          const arr1<double, slot_limit>&) {
-  not_built_stop("IMPEDANCE LOADING");
-}
 
 void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
            double, int) {

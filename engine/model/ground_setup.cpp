@@ -10,6 +10,7 @@
 #include "listing.h"
 #include "model/run_listing.h"
 #include "units.h"
+#include "utilities.h"
 
 namespace {
 
