@@ -27,6 +27,7 @@ namespace {
 
 constexpr int unit_count = 100;            // unit numbers 0..99
 constexpr std::size_t unit_buffer = 1 << 18;  // I/O buffer of each open unit, bytes
+constexpr int listing_unit = 3;  // also shows the failure of any other unit
 
 // One unit: its file, position and the end of its data.
 struct Unit {
@@ -40,21 +41,32 @@ struct Unit {
   std::unique_ptr<char[]> buffer;
 };
 
-// Set while a stop closes the units: a failure then is reported and the
-// closing goes on with the other units.
+// Set while a stop closes the units: a failure then is reported on the
+// console and the closing goes on with the other units.
 bool stopping = false;
 
 [[noreturn]] void stop_with(int status);
 
-// Reports a failed operation on the file of a unit on the console.
-void report_failure(const std::string& path) {
-  console_line(" ERROR writing file " + (path.empty() ? std::string("(unnamed)") : path));
+void put(Unit& u, const void* data, std::size_t bytes);
+Unit& unit_at(int unit);
+
+// Reports a failed operation ("writing", "opening") on a file on the console
+// and, when the file is not the listing's, in the listing too.
+void report_failure(const Unit& u, const std::string& path, const char* what) {
+  const std::string text = std::string(" ERROR ") + what + " file " +
+                           (path.empty() ? std::string("(unnamed)") : path);
+  console_line(text);
+  Unit& listing = unit_at(listing_unit);
+  if (&u != &listing && listing.f && !listing.failed && !stopping) {
+    const std::string line = "\r\n" + text + "\r\n";
+    put(listing, line.data(), line.size());
+  }
 }
 
 // A failed write, flush, seek or truncation: reported, and the run ends.
 [[noreturn]] void unit_failure(Unit& u) {
-  report_failure(u.path);
   u.failed = true;
+  report_failure(u, u.path, "writing");
   stop_with(1);
 }
 
@@ -114,8 +126,8 @@ Unit& ready(int unit, bool for_write) {
   bool ok = for_write ? attach(u, path, "w+b", false)
                       : (attach(u, path, "r+b", true) || attach(u, path, "w+b", false));
   if (!ok) {
-    console_line(" ERROR opening file " + path);
-    error_stop();
+    report_failure(u, path, "opening");
+    stop_with(1);
   }
   return u;
 }
@@ -177,7 +189,7 @@ bool close_unit(Unit& u) {
 bool close_reported(Unit& u) {
   const bool reported = u.failed;
   const bool ok = close_unit(u);
-  if (!ok && !reported) report_failure(u.path);
+  if (!ok && !reported) report_failure(u, u.path, "writing");
   u.path.clear();
   return ok;
 }
@@ -197,14 +209,22 @@ bool close_every_unit() {
 }
 
 // Ends the process: every unit closed, the exit status `status`, or 1 when
-// a unit could not be closed.
+// a unit could not be closed. The other units are flushed before the
+// listing is closed, so that a failure among them is still written in it.
 void stop_with(int status) {
-  if (!stopping) {
-    stopping = true;
-    if (!close_every_unit()) status = 1;
-  } else {
-    status = 1;  // a failure while the stop was closing the units
+  if (stopping) {  // a failure while the stop was closing the units
+    std::fflush(stderr);
+    std::exit(1);
   }
+  for (int k = 0; k < unit_count; ++k) {
+    Unit& u = table().units[k];
+    if (k == listing_unit || !u.f || u.failed || std::fflush(u.f) == 0) continue;
+    u.failed = true;
+    report_failure(u, u.path, "writing");
+    status = 1;
+  }
+  stopping = true;
+  if (!close_every_unit()) status = 1;
   std::fflush(stderr);
   std::exit(status);
 }
@@ -309,57 +329,58 @@ void unit_write_record(int unit, const void* data, std::size_t bytes) {
   put(u, &count, 4);
 }
 
-// Reads the length word of the next record and checks it against `most` and
-// against the data left in the file; false (position unchanged) when it fails.
-bool record_head(Unit& u, std::size_t most, std::uint32_t& head) {
+namespace {
+
+// Looks at the frame of the next record without reading its data: its
+// length word, checked against the data left in the file, and its closing
+// count. The position stays where it was.
+RecordRead record_frame(Unit& u, std::uint32_t& head) {
   const long long start = u.pos;
-  if (!get(u, &head, 4)) return false;
-  head = to_le32(head);
-  const long long left = u.end - u.pos - 4;  // data bytes before the closing count
-  if (head > most || static_cast<long long>(head) > left) {
-    seek(u, start);
-    return false;
+  if (start >= u.end) return RecordRead::end;
+  std::uint32_t tail = 0;
+  RecordRead got = RecordRead::bad_frame;
+  if (get(u, &head, 4)) {
+    head = to_le32(head);
+    // Data bytes between the length word and the closing count.
+    if (static_cast<long long>(head) <= u.end - u.pos - 4) {
+      seek(u, u.pos + head);
+      if (get(u, &tail, 4) && to_le32(tail) == head) got = RecordRead::ok;
+    }
   }
-  return true;
+  seek(u, start);
+  return got;
 }
 
-// Reads `bytes` record data into dest and the closing count; false (position
-// back at `start`) when the count differs from the length word.
-bool record_body(Unit& u, long long start, void* dest, std::uint32_t bytes) {
-  std::uint32_t tail = 0;
-  if (!get(u, dest, bytes) || !get(u, &tail, 4) || to_le32(tail) != bytes) {
-    seek(u, start);
-    return false;
-  }
-  return true;
+// Reads the data of a record whose frame has been checked, and steps past it.
+void record_data(Unit& u, void* dest, std::uint32_t bytes) {
+  seek(u, u.pos + 4);
+  if (bytes && !get(u, dest, bytes)) unit_failure(u);
+  seek(u, u.pos + 4);
 }
+
+}  // namespace
 
 // Reads the next framed record of at most max_bytes data bytes; at the end
-// or on a bad frame the position stays.
-bool unit_read_record(int unit, std::vector<unsigned char>& data, std::size_t max_bytes) {
+// or on a refused record the position stays.
+RecordRead unit_read_record(int unit, std::vector<unsigned char>& data, std::size_t max_bytes) {
   Unit& u = ready(unit, false);
-  const long long start = u.pos;
   std::uint32_t head = 0;
-  if (!record_head(u, max_bytes, head)) return false;
+  RecordRead got = record_frame(u, head);
+  if (got == RecordRead::ok && head > max_bytes) got = RecordRead::wrong_length;
+  if (got != RecordRead::ok) return got;
   data.resize(head);
-  if (!record_body(u, start, data.data(), head)) {
-    data.clear();
-    return false;
-  }
-  return true;
+  record_data(u, data.data(), head);
+  return got;
 }
 
 // Reads the next framed record of exactly `bytes` data bytes into dest.
-bool unit_read_record_into(int unit, void* dest, std::size_t bytes) {
+RecordRead unit_read_record_into(int unit, void* dest, std::size_t bytes) {
   Unit& u = ready(unit, false);
-  const long long start = u.pos;
   std::uint32_t head = 0;
-  if (!record_head(u, bytes, head)) return false;
-  if (head != bytes) {
-    seek(u, start);
-    return false;
-  }
-  return record_body(u, start, dest, head);
+  RecordRead got = record_frame(u, head);
+  if (got == RecordRead::ok && head != bytes) got = RecordRead::wrong_length;
+  if (got == RecordRead::ok) record_data(u, dest, head);
+  return got;
 }
 
 // Moves the unit to the start of its file.

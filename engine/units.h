@@ -53,16 +53,19 @@ inline void unit_write_free(int unit, std::initializer_list<LValue> values) {
 
 // Binary units: framed records.
 void unit_write_record(int unit, const void* data, std::size_t bytes);
-// Reads the next record, of at most max_bytes data bytes. The length word is
-// checked against max_bytes and against the data left in the file before
-// anything is allocated; false at the end of the data, on a length word that
-// fails either check and on a closing count that differs, and then the
-// position stays where it was.
-bool unit_read_record(int unit, std::vector<unsigned char>& data, std::size_t max_bytes);
+// Outcome of a record read: the record was read; no data are left; the
+// record is longer than allowed or not of the length it must have; or its
+// frame is bad (a length word beyond the end of the file, a short file, a
+// closing count that differs).
+enum class RecordRead { ok, end, wrong_length, bad_frame };
+// Reads the next record, of at most max_bytes data bytes. The frame is
+// checked (its length word against the data left in the file) before
+// anything is allocated; unless the result is ok the position stays where it
+// was and data are unchanged.
+RecordRead unit_read_record(int unit, std::vector<unsigned char>& data, std::size_t max_bytes);
 // Reads the next record, which must hold exactly `bytes` data bytes, straight
-// into dest; false (dest unspecified, position unchanged) on any other length,
-// at the end of the data or on a bad frame.
-bool unit_read_record_into(int unit, void* dest, std::size_t bytes);
+// into dest; unless the result is ok, dest and the position are unchanged.
+RecordRead unit_read_record_into(int unit, void* dest, std::size_t bytes);
 void unit_rewind(int unit);
 void unit_backspace(int unit);  // one record back
 

@@ -32,7 +32,8 @@ void read_grid_file() {
     error_stop();
   }
   ggrid_block grid;
-  if (!unit_read_record_into(grid_unit, &grid, sizeof grid) || !grid_record_valid(grid)) {
+  if (unit_read_record_into(grid_unit, &grid, sizeof grid) != RecordRead::ok ||
+      !grid_record_valid(grid)) {
     wlist(listing_unit, "(' ERROR READING SOMMERFELD GROUND FILE - GRIDEX.ZOR')");
     error_stop();
   }
