@@ -106,12 +106,35 @@ void lower_restart(int r) {
   error_stop();
 }
 
+// Whether a frequency (MHz) can be computed with: positive and finite, with
+// a finite wavelength.
+bool frequency_in_range(double f) {
+  return std::isfinite(f) && f > 0.0 && std::isfinite(speed_of_light / f);
+}
+
+// Checks every frequency of the FR card's loop before anything is computed;
+// one out of range is a data-card error. The loop is stepped as the
+// frequency loop steps it, and the check ends at the first bad step.
+void check_frequencies() {
+  double f = run.f1;
+  for (int k = 1;; ++k) {
+    if (!frequency_in_range(f)) {
+      wlist(listing_unit, "(/,/,' ***** DATA CARD ERROR - FREQUENCY OUT OF RANGE AT STEP',I11)",
+            {k});
+      error_stop();
+    }
+    if (k >= run.freq_count) return;
+    f = step_frequency(f, run.f1, k + 1);
+  }
+}
+
 void card_fr() {
   if (matpar.ngf_case != 0) not_allowed_with_ngf();
   run.freq_count = run.i2 == 0 ? 1 : run.i2;
   run.freq_step_type = run.i1;
-  save.frequency_mhz = run.f1;
   run.freq_step = run.f2;
+  check_frequencies();
+  save.frequency_mhz = run.f1;
   if (run.impedance_mode == 1) run.impedance_norm = 0.0;
   run.prev_kind = kind_geometry;
   run.restart_point = 1;
