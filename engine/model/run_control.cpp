@@ -106,26 +106,43 @@ void lower_restart(int r) {
   error_stop();
 }
 
-// Whether a frequency (MHz) can be computed with: positive and finite, with
-// a finite wavelength.
-bool frequency_in_range(double f) {
-  return std::isfinite(f) && f > 0.0 && std::isfinite(speed_of_light / f);
+// Frequencies (MHz) the engine computes with: far beyond any antenna at
+// either end, and within them the wavelength and the scaled geometry stay
+// finite.
+constexpr double lowest_frequency = 1e-300;
+constexpr double highest_frequency = 1e300;
+
+bool frequency_in_range(double f) { return f >= lowest_frequency && f <= highest_frequency; }
+
+// The frequency of step k of the FR card's loop in closed form.
+double frequency_at(int k) {
+  if (run.freq_step_type == 1) return run.f1 * std::pow(run.freq_step, k - 1);
+  return run.f1 + (k - 1) * run.freq_step;
 }
 
 // Checks every frequency of the FR card's loop before anything is computed;
-// one out of range is a data-card error. The loop is stepped as the
-// frequency loop steps it, and the check ends at the first bad step.
+// one out of range is a data-card error naming the first such step.
 void check_frequencies() {
-  double f = run.f1;
-  for (int k = 1;; ++k) {
-    if (!frequency_in_range(f)) {
-      wlist(listing_unit, "(/,/,' ***** DATA CARD ERROR - FREQUENCY OUT OF RANGE AT STEP',I11)",
-            {k});
-      error_stop();
+  const int n = run.freq_count > 1 ? run.freq_count : 1;
+  int bad = 0;
+  if (!frequency_in_range(run.f1)) {
+    bad = 1;
+  } else if (n > 1 && run.freq_step_type == 1 && !(run.freq_step > 0.0)) {
+    bad = 2;  // a product that reaches zero or changes sign at once
+  } else if (!frequency_in_range(frequency_at(n))) {
+    // The frequencies are monotone in the step: bisect for the first one
+    // out of range, step lo being in range and step hi not.
+    int lo = 1, hi = n;
+    while (hi - lo > 1) {
+      const int mid = lo + (hi - lo) / 2;
+      (frequency_in_range(frequency_at(mid)) ? lo : hi) = mid;
     }
-    if (k >= run.freq_count) return;
-    f = step_frequency(f, run.f1, k + 1);
+    bad = hi;
   }
+  if (bad == 0) return;
+  wlist(listing_unit, "(/,/,' ***** DATA CARD ERROR - FREQUENCY OUT OF RANGE AT STEP',I11)",
+        {bad});
+  error_stop();
 }
 
 void card_fr() {

@@ -75,6 +75,13 @@ cplx romberg(double z1, double ze, cplx (*f)(double)) {
       const cplx t00 = (f0 + f4) * (dz * 0.5);
       const cplx t01 = (t00 + dz * f2) * 0.5;
       const cplx t10 = (4.0 * t01 - t00) / 3.0;
+      // An estimate that is not finite cannot be made finite by smaller
+      // steps: it is taken as it stands.
+      if (!std::isfinite(t10.real()) || !std::isfinite(t10.imag())) {
+        accepted = t10;
+        nok += 2;
+        break;
+      }
       double dr, di;
       test(t01.real(), t10.real(), dr, t01.imag(), t10.imag(), di, 0.0);
       if (dr <= romberg_tolerance && di <= romberg_tolerance) {
