@@ -10,7 +10,9 @@
 #include "blocks.h"
 #include "listing.h"
 #include "model/run_listing.h"
+#include "solver/ground_kernel.h"
 #include "units.h"
+#include "utilities.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ constexpr int grid_unit = 21;
 constexpr double sigma_factor = static_cast<double>(59.96f);
 // 2367.067 (single precision widened): the radial-screen impedance constant.
 constexpr double screen_constant = static_cast<double>(2367.067f);
+// Points of the cubic of the interpolation cells: the fewest a region can have.
+constexpr int cubic_points = 4;
 // Largest relative difference between the grid's permittivity and the ground's.
 constexpr double grid_eps_tolerance = 0.001;
 
@@ -37,6 +41,7 @@ void read_grid_file() {
     error_stop();
   }
   std::memcpy(&ggrid, record.data(), sizeof ggrid);
+  grid_loaded();
 }
 
 // The finite-ground part of the block: permittivity, reflection inputs,
@@ -102,7 +107,7 @@ void ground_setup() {
   finite_ground();
 }
 
-// Length, point counts and steps of a grid record.
+// Length, point counts, steps and origins of a grid record.
 bool grid_record_valid(const std::vector<unsigned char>& record) {
   if (record.size() != sizeof(ggrid_block)) return false;
   ggrid_block g;
@@ -110,10 +115,11 @@ bool grid_record_valid(const std::vector<unsigned char>& record) {
   const int nx_max[3] = {grid1_nx, grid2_nx, grid3_nx};
   const int ny_max[3] = {grid1_ny, grid2_ny, grid3_ny};
   for (int r = 1; r <= 3; ++r) {
-    if (g.grid_nx[r] < 1 || g.grid_nx[r] > nx_max[r - 1]) return false;
-    if (g.grid_ny[r] < 1 || g.grid_ny[r] > ny_max[r - 1]) return false;
+    if (g.grid_nx[r] < cubic_points || g.grid_nx[r] > nx_max[r - 1]) return false;
+    if (g.grid_ny[r] < cubic_points || g.grid_ny[r] > ny_max[r - 1]) return false;
     if (!(std::isfinite(g.grid_dx[r]) && g.grid_dx[r] > 0.0)) return false;
     if (!(std::isfinite(g.grid_dy[r]) && g.grid_dy[r] > 0.0)) return false;
+    if (!std::isfinite(g.grid_x0[r]) || !std::isfinite(g.grid_y0[r])) return false;
   }
   return true;
 }

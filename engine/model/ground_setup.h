@@ -18,5 +18,6 @@ void ground_setup();
 
 // True when the bytes of one grid-file record form a usable grid: the
 // record length of the block, point counts within the array dimensions and
-// positive finite steps.
+// of at least the four points of an interpolation cell, positive finite
+// steps and finite origins.
 bool grid_record_valid(const std::vector<unsigned char>& record);
