@@ -307,19 +307,21 @@ void cell_edges(double v, double h, bool first, bool last, double& lo, double& h
   hi = last ? v : v + 0.5 * h;
 }
 
-// Squared magnitudes t and f of E-theta and E-phi and the polarisation
-// ellipse they span: major and minor powers, axial ratio, tilt (degrees)
-// and sense.
+// Squared magnitudes t and f and phases (degrees) of E-theta and E-phi,
+// and the polarisation ellipse they span: major and minor powers, axial
+// ratio, tilt (degrees) and sense.
 struct polarization {
-  double t, f, major, minor, axial, tilt;
+  double t, f, tphase, fphase, major, minor, axial, tilt;
   const char* sense;
 };
 
+// The polarisation of the field (eth, eph).
 polarization polarization_of(cplx eth, cplx eph) {
-  polarization p{std::norm(eth), std::norm(eph), 0.0, 0.0, 0.0, 0.0, "      "};
+  polarization p{std::norm(eth), std::norm(eph), cang(eth), cang(eph), 0.0, 0.0, 0.0, 0.0,
+                 "      "};
   if (p.t <= small_field && p.f <= small_field) return p;
   const double tmag = std::abs(eth), fmag = std::abs(eph);
-  const double tphase = cang(eth), fphase = cang(eph);
+  const double tphase = p.tphase, fphase = p.fphase;
   double delta = fphase - tphase;
   const double alt = fphase >= 0.0 ? delta - 360.0 : delta + 360.0;
   if (std::fabs(alt) < std::fabs(delta)) delta = alt;
@@ -480,7 +482,7 @@ void rdpat() {
       const polarization p = polarization_of(eth, eph);
       const double t = p.t, f = p.f;
       const double tmag = std::abs(eth), fmag = std::abs(eph);
-      double tphase = cang(eth), fphase = cang(eph);
+      double tphase = p.tphase, fphase = p.fphase;
       const double axial = p.axial, tilt = p.tilt;
       const char* sense = p.sense;
       const double gmajor = db10(gain_factor * p.major);
