@@ -86,7 +86,7 @@ Unit& ready(int unit, bool for_write) {
   Unit& u = unit_at(unit);
   if (u.f) return u;
   std::string path = "fort." + std::to_string(unit);
-  bool ok = for_write ? attach(u, path, "w+b", false)
+  bool ok = for_write ? (attach(u, path, "r+b", false) || attach(u, path, "w+b", false))
                       : (attach(u, path, "r+b", true) || attach(u, path, "w+b", false));
   if (!ok) {
     console_line(" ERROR opening file " + path);
