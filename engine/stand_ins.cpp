@@ -11,7 +11,6 @@
 #include "solver/coupling.h"
 #include "solver/ground_kernel.h"
 #include "solver/excitation.h"
-#include "solver/loads.h"
 #include "solver/matrix_fill.h"
 #include "solver/near_fields.h"
 #include "solver/networks.h"
@@ -34,13 +33,6 @@ void not_built(const char* what) {
 }
 
 }  // namespace
-
-void load(const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
-          const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
-          const arr1<double, slot_limit>&, const arr1<double, slot_limit>&,
-          const arr1<double, slot_limit>&) {
-  not_built_stop("IMPEDANCE LOADING");
-}
 
 void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
            double, int) {

@@ -65,10 +65,11 @@ int section_count(int n, int ns) { return ns > 0 ? n / ns : 1; }
   error_stop();
 }
 
-// Reads record `number`, which must hold exactly `bytes` bytes.
+// Reads record `number`, which must hold exactly `bytes` bytes (a length
+// formed from counts already checked against this build).
 Record read_record(int number, std::size_t bytes) {
-  Record rec;
-  if (!unit_read_record(ngf_unit, rec) || rec.size() != bytes) bad_record(number);
+  Record rec(bytes);
+  if (unit_read_record_into(ngf_unit, rec.data(), bytes) != RecordRead::ok) bad_record(number);
   return rec;
 }
 
@@ -344,6 +345,7 @@ void gfout() {
   put_reals(rec, &csave.comment_text(1, 1), comment_reals);
   write();
   write_matrix(n, ns, n_sec);
+  unit_flush(ngf_unit);  // the file is whole before the line says so
   unit_rewind(ngf_unit);
   wlist(listing_unit,
         "(/,/,/,' ****NUMERICAL GREEN''S FUNCTION FILE ON TAPE',I3,' ****',/,5X,"
@@ -504,9 +506,11 @@ void gfil(int print_flag) {
   matpar.matrix_words = rec_get_int(rec, at);
   check_plan(n, ns, n_sec);
   if (ground_type == 2) {
-    rec = read_record(14, sizeof ggrid);
-    if (!grid_record_valid(rec)) bad_record(14);
-    std::memcpy(&ggrid, rec.data(), sizeof ggrid);
+    ggrid_block grid;
+    if (unit_read_record_into(ngf_unit, &grid, sizeof grid) != RecordRead::ok ||
+        !grid_record_valid(grid))
+      bad_record(14);
+    ggrid = grid;
   }
   if (n_sec > 1) {
     rec = read_record(15, 16 * static_cast<std::size_t>(n_sec) * n_sec);

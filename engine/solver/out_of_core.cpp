@@ -17,7 +17,6 @@
 #include "solver/out_of_core.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -359,10 +358,15 @@ void blckot(const std::complex<double>* array, int unit, int i1, int i2, int, in
 void blckin(std::complex<double>* array, int unit, int i1, int i2, int nblks, int tag) {
   const long first = (i1 + 1) / 2, last = (i2 + 1) / 2;
   const std::size_t bytes = sizeof(cplx) * static_cast<std::size_t>(last - first + 1);
-  Record rec;
   for (int k = 0; k < nblks; ++k) {
-    if (!unit_read_record(unit, rec)) end_of_file(unit, nblks, tag);
-    if (rec.size() != bytes) wrong_length(unit, nblks, tag);
-    std::memcpy(static_cast<void*>(array + first - 1), rec.data(), bytes);
+    switch (unit_read_record_into(unit, array + first - 1, bytes)) {
+      case RecordRead::ok:
+        break;
+      case RecordRead::wrong_length:
+        wrong_length(unit, nblks, tag);
+      case RecordRead::end:
+      case RecordRead::bad_frame:  // the file ends inside the record
+        end_of_file(unit, nblks, tag);
+    }
   }
 }

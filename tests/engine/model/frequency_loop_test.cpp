@@ -256,13 +256,6 @@ TEST(FrequencyLoop, StandInsNameWhatIsNotBuilt) {
   EXPECT_EQ(count_of(text, " NEAR FIELD CALCULATION (NE, NH) IS NOT BUILT YET\r\n"), 1);
   EXPECT_EQ(count_of(text, " ****NUMERICAL GREEN'S FUNCTION FILE ON TAPE 20 ****\r\n"), 1);
   EXPECT_NE(text.find(" RUN TIME ="), std::string::npos);
-  // Loads would give wrong numbers: the run stops with status 1.
-  EXPECT_EXIT(run_deck_text(dir, deck_of("LD 0,1,1,1,50./EX 0,1,3/XQ/EN")),
-              testing::ExitedWithCode(1), "");
-  text = read_file(dir / "T.OUT");
-  EXPECT_EQ(text.find("THIS STRUCTURE IS NOT LOADED"), std::string::npos);
-  EXPECT_NE(text.find("\r\n IMPEDANCE LOADING IS NOT BUILT YET\r\n"), std::string::npos);
-  EXPECT_EQ(text.find("ANTENNA ENVIRONMENT"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
 

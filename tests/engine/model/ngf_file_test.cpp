@@ -264,9 +264,10 @@ TEST(NgfFile, RecordsAreWrittenAndRestored) {
   }
 }
 
-// Per storage case: the structure saved by WG with its factors and read back
-// by GF in a second run, which solves with the saved factors (no fill) and
-// gives the same input parameters, currents and pattern.
+// Per storage case: the structure saved by WG with its factors (and loads)
+// and read back by GF in a second run, which solves with the saved factors
+// (no fill) and gives the same input parameters, currents, power budget and
+// pattern.
 TEST(NgfFile, ReadingBackReproducesTheSavedRun) {
   struct Case {
     int matrix_case;
@@ -275,9 +276,9 @@ TEST(NgfFile, ReadingBackReproducesTheSavedRun) {
     const char* ex;
   };
   const Case cases[] = {
-      {1, "GW 1,21,0.,0.,.05,0.,0.,.55,.001/GE 0", "GN 1", "EX 0,1,11,0,1.,0."},
+      {1, "GW 1,21,0.,0.,.05,0.,0.,.55,.001/GE 0", "GN 1/LD 0,1,4,6,50.,1E-8", "EX 0,1,11,0,1.,0."},
       {2, "GW 1,10,.1,0.,-.25,.1,0.,.25,.001/GX 1,100/GE 0", "", "EX 0,1,5,0,1.,0."},
-      {3, "GW 1,60,0.,0.,-.5,0.,0.,.5,.001/GE 0", "", "EX 0,1,30,0,1.,0."},
+      {3, "GW 1,60,0.,0.,-.5,0.,0.,.5,.001/GE 0", "LD 4,0,0,0,2.,3.", "EX 0,1,30,0,1.,0."},
       {4, "GW 1,4,.5,0.,-.1,.5,0.,.1,.001/SM 4,4,.8,-.1,-.1,.8,.1,-.1/SC 0,0,.8,.1,.1/GR 1,3/GE 0",
        "", "EX 0,1,2,0,1.,0."},
       {5,
