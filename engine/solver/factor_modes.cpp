@@ -4,17 +4,13 @@
 #include "blocks.h"
 #include "solver/factor.h"
 #include "solver/out_of_core.h"
+#include "solver/pivot_arith.h"
 #include "units.h"
 
 namespace {
 
 // Sections of a structure: 1 when there are no unknowns at all.
 int section_count(int all, int per_section) { return per_section > 0 ? all / per_section : 1; }
-
-// Plain complex product.
-inline cplx mul(cplx a, cplx b) {
-  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
-}
 
 // Reorders one column between the global order (all segment unknowns section
 // after section, then all patch unknowns section after section) and the

@@ -23,32 +23,17 @@
 #include "blocks.h"
 #include "listing.h"
 #include "solver/factor_update.h"
+#include "solver/pivot_arith.h"
 #include "units.h"
 #include "utilities.h"
 
 namespace {
 
 constexpr int listing_unit = 3;
-// Squared pivot magnitude below which a warning is written.
-constexpr double small_pivot = 1.0E-10;
 // Rows of a triangular solve done directly rather than split in two.
 constexpr int triangle_leaf = 16;
 // Columns of a panel factored column by column rather than split in two.
 constexpr int panel_leaf = 8;
-
-// Squared magnitude re^2 + im^2.
-inline double sq_mag(cplx z) { return z.real() * z.real() + z.imag() * z.imag(); }
-
-// Plain complex product.
-inline cplx mul(cplx a, cplx b) {
-  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
-}
-
-// Reciprocal (re, -im)/(re^2 + im^2); non-finite for a zero value.
-inline cplx recip(cplx z) {
-  const double s = sq_mag(z);
-  return {z.real() / s, -z.imag() / s};
-}
 
 // A column-major array with its leading dimension.
 struct Cols {
@@ -136,7 +121,7 @@ void pivot_column(const Cols& m, int n, int c, int p, int* rx) {
     const cplx rec = recip(col[p]);
     for (int i = p + 1; i < n; ++i) col[i] = mul(col[i], rec);
   }
-  if (big < small_pivot) wlist(listing_unit, "(' ','PIVOT(',I3,')=',1P,E16.8)", {p + 1, big});
+  if (big < small_pivot) warn_pivot(p + 1, big);
 }
 
 // Factors columns c0..c0+w-1 whose pivot rows are p0..p0+w-1 (all earlier
