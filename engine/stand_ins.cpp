@@ -12,7 +12,6 @@
 #include "solver/ground_kernel.h"
 #include "solver/excitation.h"
 #include "solver/matrix_fill.h"
-#include "solver/near_fields.h"
 #include "solver/networks.h"
 #include "solver/partition_fill.h"
 #include "solver/partitioned.h"
@@ -46,8 +45,6 @@ void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
 }
 
 void couple(const std::complex<double>*, double) { not_built("COUPLING CALCULATION (CP)"); }
-
-void nfpat() { not_built("NEAR FIELD CALCULATION (NE, NH)"); }
 
 // The Sommerfeld/Norton ground is not built yet: a run that asks for it
 // stops with one listing line.
