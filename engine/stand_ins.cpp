@@ -6,14 +6,11 @@
 
 #include "blocks.h"
 #include "listing.h"
-#include "model/ngf_file.h"
 #include "listing.h"
 #include "units.h"
 #include "solver/coupling.h"
 #include "solver/excitation.h"
-#include "solver/loads.h"
 #include "solver/matrix_fill.h"
-#include "solver/near_fields.h"
 #include "solver/networks.h"
 #include "solver/partition_fill.h"
 #include "solver/partitioned.h"
@@ -35,26 +32,6 @@ void not_built(const char* what) {
 
 }  // namespace
 
-// Reading a numerical Green's function file (GF card) is not built yet: the
-// run stops with a listing line that says so.
-void gfil(int) {
-  wlist(3, "(' GF CARD - READING A NUMERICAL GREEN FUNCTION FILE IS NOT AVAILABLE YET')");
-  error_stop();
-}
-
-void fbngf(int, int, long long, int&, int&, int&, int&) {
-  not_built_stop("PARTITIONED MATRIX OF A N.G.F. STRUCTURE");
-}
-
-void gfout() { not_built("WRITING THE N.G.F. FILE"); }
-
-void load(const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
-          const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
-          const arr1<double, slot_limit>&, const arr1<double, slot_limit>&,
-          const arr1<double, slot_limit>&) {
-  not_built_stop("IMPEDANCE LOADING");
-}
-
 void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
            double, int) {
   not_built_stop("MATRIX FILL OF NEW WIRES WITH A N.G.F.");
@@ -68,4 +45,3 @@ void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
 
 void couple(const std::complex<double>*, double) { not_built("COUPLING CALCULATION (CP)"); }
 
-void nfpat() { not_built("NEAR FIELD CALCULATION (NE, NH)"); }

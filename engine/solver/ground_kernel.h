@@ -7,8 +7,6 @@
 
 #include <complex>
 
-#include "blocks.h"
-
 // Ground correction at the observation point for a current element at t
 // along the source segment (grid interpolation), or for the whole segment
 // (Norton formulas, t = 0): nine values, the x, y, z fields of the constant,
@@ -60,8 +58,3 @@ std::complex<double> fbar(std::complex<double> p);
 // a horizontal one.
 void gwave(std::complex<double>& erv, std::complex<double>& ezv, std::complex<double>& erh,
            std::complex<double>& ezh, std::complex<double>& eph);
-
-// gwave on the inputs in w instead of the block gwav.
-void gwave_of(const gwav_block& w, std::complex<double>& erv, std::complex<double>& ezv,
-              std::complex<double>& erh, std::complex<double>& ezh,
-              std::complex<double>& eph);

@@ -183,7 +183,8 @@ cplx fbar(cplx p) {
   return -sum;
 }
 
-void gwave_of(const gwav_block& w, cplx& erv, cplx& ezv, cplx& erh, cplx& ezh, cplx& eph) {
+void gwave(cplx& erv, cplx& ezv, cplx& erh, cplx& ezh, cplx& eph) {
+  const gwav_block& w = gwav;
   const cplx u = w.gw_ratio, u2 = w.gw_ratio_sq;
   const double sppp = w.gw_height_diff / w.gw_direct_dist;
   double cppp2 = 1.0 - sppp * sppp;
@@ -237,10 +238,6 @@ void gwave_of(const gwav_block& w, cplx& erv, cplx& ezv, cplx& erh, cplx& ezh, c
         cons;
 }
 
-void gwave(cplx& erv, cplx& ezv, cplx& erh, cplx& ezh, cplx& eph) {
-  gwave_of(gwav, erv, ezv, erh, ezh, eph);
-}
-
 void sflds(double t, cplx* e) {
   const double xt = dataj.src_x + t * dataj.src_dir_x;
   const double yt = dataj.src_y + t * dataj.src_dir_y;
@@ -260,20 +257,18 @@ void sflds(double t, cplx* e) {
   if (std::fabs(cph) < direction_floor) cph = 0.0;
   if (std::fabs(sph) < direction_floor) sph = 0.0;
   // The image path: from the image of the element point to the observation
-  // point. The inputs of the ground-wave fields are this call's own, so
-  // that fills on several threads do not share them.
-  gwav_block w = gwav;
-  w.gw_height_sum = incom.obs_z + zt;
-  w.gw_image_dist = std::sqrt(w.gw_height_sum * w.gw_height_sum + rho2);
-  const double r = w.gw_image_dist, zph = w.gw_height_sum;
+  // point.
+  gwav.gw_height_sum = incom.obs_z + zt;
+  gwav.gw_image_dist = std::sqrt(gwav.gw_height_sum * gwav.gw_height_sum + rho2);
+  const double r = gwav.gw_image_dist, zph = gwav.gw_height_sum;
   const double rk = two_pi * r;
-  w.gw_image_phasor = cplx(std::cos(rk), -std::sin(rk));
+  gwav.gw_image_phasor = cplx(std::cos(rk), -std::sin(rk));
   const double shl = incom.src_horiz_len;
   if (incom.ground_field_method == 1) {
     const double theta = rho < vertical_rho ? half_pi : std::atan(zph / rho);
     cplx erv, ezv, erh, eph;
     intrp(r, theta, erv, ezv, erh, eph);
-    const cplx p = w.gw_image_phasor / r;
+    const cplx p = gwav.gw_image_phasor / r;
     const double cz = dataj.src_dir_z, ch = shl * cph;
     const cplx er = (cz * erv + ch * erh) * p;
     const cplx ez = (cz * ezv - ch * erv) * p;
@@ -290,13 +285,13 @@ void sflds(double t, cplx* e) {
   }
   // Norton's formulas for the whole segment at its centre; the image field
   // that the kernel has already added is taken out again.
-  w.gw_height_diff = 1.0;
-  w.gw_direct_dist = 1.0;
-  w.gw_direct_phasor = 0.0;
+  gwav.gw_height_diff = 1.0;
+  gwav.gw_direct_dist = 1.0;
+  gwav.gw_direct_phasor = 0.0;
   cplx erv, ezv, erh, ezh, eph;
-  gwave_of(w, erv, ezv, erh, ezh, eph);
+  gwave(erv, ezv, erh, ezh, eph);
   const double r2 = r * r;
-  const cplx t1 = cplx(0.0, -image_constant) * gnd.image_factor * w.gw_image_phasor / (r2 * r);
+  const cplx t1 = cplx(0.0, -image_constant) * gnd.image_factor * gwav.gw_image_phasor / (r2 * r);
   const cplx t2 = 2.0 * t1 * cplx(1.0, rk);
   const cplx t1p = t1 * cplx(1.0 - rk * rk, rk);
   const cplx t3 = (t1p + t2) * rho * zph / r2;

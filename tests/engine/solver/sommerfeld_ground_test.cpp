@@ -2,7 +2,8 @@
 // by the generator: a ground like free space, a dipole high above the ground
 // against the reflection-coefficient ground, very good grounds against the
 // perfect ground, the permittivity check at each frequency of a sweep, and
-// the fields near the ground (RP mode 1) with their surface wave.
+// the near electric field on the wires, and the fields near the ground (RP
+// mode 1) with their surface wave.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -19,6 +20,7 @@
 #include "blocks.h"
 #include "grid_file.h"
 #include "results_fixture.h"
+#include "solver/near_fields.h"
 
 namespace {
 
@@ -132,6 +134,25 @@ TEST(SommerfeldGround, GoodGroundsApproachThePerfectGround) {
       last = d;
     }
     EXPECT_LT(last, 0.03);
+  }
+}
+
+// The near electric field over the Sommerfeld ground, taken on the surface
+// of each segment of a bent wire near the ground, has the tangential part
+// that the solution asked for: minus the applied field on the source
+// segment, about zero on the others.
+TEST(SommerfeldGround, NearFieldOnTheWiresMeetsTheSource) {
+  const std::vector<std::string> bent = {"GW 1,9,-.15,0.,.1,.15,0.,.1,.001",
+                                         "GW 2,7,.15,0.,.1,.15,0.,.35,.001", "GE 0"};
+  run_over_grid(at_one_metre(bent, "GN 2,0,0,0,10.,.01", "EX 0,1,5,0,1.,0."), 10.0, 0.01,
+                f_one_metre);
+  const double applied = 1.0 / data.seg_length[5];
+  for (int i = 1; i <= data.seg_count; ++i) {
+    cplx ex, ey, ez;
+    nefld(data.seg_x[i], data.seg_y[i], data.seg_z[i], ex, ey, ez);
+    const cplx et = ex * data.seg_dir_x[i] + ey * data.seg_dir_y[i] + ez * angl.seg_dir_z[i];
+    const cplx expect = i == 5 ? cplx(-applied) : cplx(0.0);
+    EXPECT_LT(std::abs(et - expect), 2e-3 * applied) << "segment " << i << " " << et;
   }
 }
 

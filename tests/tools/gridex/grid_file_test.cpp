@@ -75,12 +75,10 @@ TEST(GridFile, RecordLayoutAndSharedPoints) {
   EXPECT_EQ(head, 17224u);
   EXPECT_EQ(tail, 17224u);
   ASSERT_TRUE(unit_open(21, (dir / "G.ZOR").string(), OpenMode::Existing));
-  std::vector<unsigned char> record;
-  ASSERT_TRUE(unit_read_record(21, record));
-  unit_close(21);
-  EXPECT_TRUE(grid_record_valid(record));
   ggrid_block block;
-  std::memcpy(&block, record.data(), sizeof block);
+  ASSERT_EQ(unit_read_record_into(21, &block, sizeof block), RecordRead::ok);
+  unit_close(21);
+  EXPECT_TRUE(grid_record_valid(block));
   EXPECT_EQ(block.grid_eps, cplx(10.0, -18.0));
   EXPECT_EQ(block.grid_region2(3, 4, 2), g.region2[1][3][2]);
   EXPECT_EQ(block.grid_region3(9, 8, 4), g.region3[3][7][8]);
