@@ -49,6 +49,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%s: grid for the complex dielectric constant (%.5E, %.5E)\n", path.c_str(),
-              eps.real(), eps.imag());
+              eps.real(), eps.imag() + 0.0);  // no "-0" for a lossless ground
   return 0;
 }
