@@ -22,8 +22,8 @@ struct PlotterWindow {
 PlotterWindow ReadPlotterWindow(const std::string& settings_file);
 
 // One command line as this gnuplot accepts it: "set grid xtics N" with a
-// number N (a grid line style of the plotter the command files were written
-// for, not a tic step) becomes "set grid xtics", leaving the tics to gnuplot
+// number N (a grid line style in the command files, not a tic step) becomes
+// "set grid xtics", leaving the tics to gnuplot
 // (likewise ytics); any other line, "set xtics N" among them, is returned
 // unchanged. Lines are given without their line end.
 std::string CorrectedCommandLine(const std::string& line);
