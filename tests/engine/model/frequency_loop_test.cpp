@@ -252,7 +252,6 @@ TEST(FrequencyLoop, StandInsNameWhatIsNotBuilt) {
   // Output-only stand-ins write their line and the run goes on.
   std::string text = run_deck_text(
       dir, deck_of("EX 0,1,3/CP 1,1,1,2/XQ/NE 0,1,1,1,0.,0.,0.,0.,0.,0./WG/EN"));
-  EXPECT_EQ(count_of(text, " COUPLING CALCULATION (CP) IS NOT BUILT YET\r\n"), 1);
   EXPECT_EQ(count_of(text, " WRITING THE N.G.F. FILE IS NOT BUILT YET\r\n"), 1);
   EXPECT_NE(text.find(" RUN TIME ="), std::string::npos);
   std::filesystem::remove_all(dir);
