@@ -6,10 +6,8 @@
 
 #include "blocks.h"
 #include "listing.h"
-#include "model/ngf_file.h"
 #include "listing.h"
 #include "units.h"
-#include "solver/coupling.h"
 #include "solver/ground_kernel.h"
 #include "solver/excitation.h"
 #include "solver/matrix_fill.h"
@@ -34,19 +32,6 @@ void not_built(const char* what) {
 
 }  // namespace
 
-// Reading a numerical Green's function file (GF card) is not built yet: the
-// run stops with a listing line that says so.
-void gfil(int) {
-  wlist(3, "(' GF CARD - READING A NUMERICAL GREEN FUNCTION FILE IS NOT AVAILABLE YET')");
-  error_stop();
-}
-
-void fbngf(int, int, long long, int&, int&, int&, int&) {
-  not_built_stop("PARTITIONED MATRIX OF A N.G.F. STRUCTURE");
-}
-
-void gfout() { not_built("WRITING THE N.G.F. FILE"); }
-
 void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
            double, int) {
   not_built_stop("MATRIX FILL OF NEW WIRES WITH A N.G.F.");
@@ -57,8 +42,6 @@ void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
            int) {
   not_built_stop("FACTORISATION OF THE PARTITIONED N.G.F. MATRIX");
 }
-
-void couple(const std::complex<double>*, double) { not_built("COUPLING CALCULATION (CP)"); }
 
 // The Sommerfeld/Norton ground is not built yet: a run that asks for it
 // stops with one listing line.
