@@ -8,7 +8,6 @@
 #include "listing.h"
 #include "listing.h"
 #include "units.h"
-#include "solver/coupling.h"
 #include "solver/excitation.h"
 #include "solver/matrix_fill.h"
 #include "solver/networks.h"
@@ -42,6 +41,4 @@ void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
            int) {
   not_built_stop("FACTORISATION OF THE PARTITIONED N.G.F. MATRIX");
 }
-
-void couple(const std::complex<double>*, double) { not_built("COUPLING CALCULATION (CP)"); }
 
