@@ -6,14 +6,10 @@
 
 #include "blocks.h"
 #include "listing.h"
-#include "model/ngf_file.h"
 #include "listing.h"
 #include "units.h"
-#include "solver/coupling.h"
-#include "solver/ground_kernel.h"
 #include "solver/excitation.h"
 #include "solver/matrix_fill.h"
-#include "solver/near_fields.h"
 #include "solver/networks.h"
 #include "solver/partition_fill.h"
 #include "solver/partitioned.h"
@@ -35,19 +31,6 @@ void not_built(const char* what) {
 
 }  // namespace
 
-// Reading a numerical Green's function file (GF card) is not built yet: the
-// run stops with a listing line that says so.
-void gfil(int) {
-  wlist(3, "(' GF CARD - READING A NUMERICAL GREEN FUNCTION FILE IS NOT AVAILABLE YET')");
-  error_stop();
-}
-
-void fbngf(int, int, long long, int&, int&, int&, int&) {
-  not_built_stop("PARTITIONED MATRIX OF A N.G.F. STRUCTURE");
-}
-
-void gfout() { not_built("WRITING THE N.G.F. FILE"); }
-
 void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
            double, int) {
   not_built_stop("MATRIX FILL OF NEW WIRES WITH A N.G.F.");
@@ -59,25 +42,3 @@ void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
   not_built_stop("FACTORISATION OF THE PARTITIONED N.G.F. MATRIX");
 }
 
-void couple(const std::complex<double>*, double) { not_built("COUPLING CALCULATION (CP)"); }
-
-void nfpat() { not_built("NEAR FIELD CALCULATION (NE, NH)"); }
-
-// The Sommerfeld/Norton ground is not built yet: a run that asks for it
-// stops with one listing line.
-[[noreturn]] static void sommerfeld_stop() {
-  wlist(3, "(' SOMMERFELD/NORTON GROUND IS NOT BUILT YET - RUN STOPPED')");
-  error_stop();
-}
-
-void sflds(double, std::complex<double>*) { sommerfeld_stop(); }
-
-void rom2(double, double, std::complex<double>*, double) { sommerfeld_stop(); }
-
-// The Norton ground wave is not built yet: a pattern near a lossy ground
-// stops with a listing line that says so.
-void gwave(std::complex<double>&, std::complex<double>&, std::complex<double>&,
-           std::complex<double>&, std::complex<double>&) {
-  wlist(3, "(' GROUND WAVE FIELDS NEAR A FINITE GROUND ARE NOT AVAILABLE YET')");
-  error_stop();
-}

@@ -45,7 +45,8 @@ bool unit_read_line(int unit, std::string& line,
 // One free-form record: the values in default fields, one line.
 // Each value follows one blank: an integer in 11 columns, a real in the form
 // 1P,E23.16 (17 significant digits), a text as it stands; the line ends with
-// CR LF.
+// CR LF. Every plot record writes a complex value as two reals, its real
+// part then its imaginary part, so each line is plain columns of numbers.
 void unit_write_free(int unit, std::span<const LValue> values);
 inline void unit_write_free(int unit, std::initializer_list<LValue> values) {
   unit_write_free(unit, std::span<const LValue>(values.begin(), values.size()));

@@ -15,6 +15,7 @@
 #include "solver/efield.h"
 #include "solver/hfield.h"
 #include "solver/matrix_fill.h"
+#include "solver/out_of_core.h"
 #include "solver/patch_kernels.h"
 #include "units.h"
 
@@ -23,6 +24,7 @@ namespace {
 constexpr double pi_fill = 3.141592654;
 constexpr int patch_link_base = 10000;  // a link at or above this joins a patch
 constexpr int block_unit = 11;          // scratch unit of the out-of-core blocks
+constexpr int block_write_tag = 31;     // names the fill's block write to the block copier
 
 // Element (r, x) of the storage mode: adds v, or sets it when add is false.
 inline void put(cplx* mat, int ld, cplx* aux, int ldx, int mode, int r, int x, cplx v,
@@ -38,32 +40,6 @@ inline void put(cplx* mat, int ld, cplx* aux, int ldx, int mode, int r, int x, c
     *at += v;
   else
     *at = v;
-}
-
-// Makes wire segment j the source of dataj.
-void load_wire_source(int j) {
-  dataj.src_length = data.seg_length[j];
-  dataj.src_radius = data.seg_radius[j];
-  dataj.src_x = data.seg_x[j];
-  dataj.src_y = data.seg_y[j];
-  dataj.src_z = data.seg_z[j];
-  dataj.src_dir_x = data.seg_dir_x[j];
-  dataj.src_dir_y = data.seg_dir_y[j];
-  dataj.src_dir_z = angl.seg_dir_z[j];
-}
-
-// Makes the patch in slot s the source of dataj.
-void load_patch_source(int s) {
-  src_area() = patch_area(s);
-  dataj.src_x = patch_x(s);
-  dataj.src_y = patch_y(s);
-  dataj.src_z = patch_z(s);
-  src_t1_x() = patch_t1_x(s);
-  src_t1_y() = patch_t1_y(s);
-  src_t1_z() = patch_t1_z(s);
-  src_t2_x() = patch_t2_x(s);
-  set_src_t2_y(patch_t2_y(s));
-  set_src_t2_z(patch_t2_z(s));
 }
 
 // Spreads the three term values tk, ts, tc of one observation over the
@@ -307,6 +283,32 @@ void wire_sources(const SourceTable& t, int nu, cplx* mat, int b0, int w, int i1
 
 }  // namespace
 
+// Makes wire segment j the source of dataj.
+void load_wire_source(int j) {
+  dataj.src_length = data.seg_length[j];
+  dataj.src_radius = data.seg_radius[j];
+  dataj.src_x = data.seg_x[j];
+  dataj.src_y = data.seg_y[j];
+  dataj.src_z = data.seg_z[j];
+  dataj.src_dir_x = data.seg_dir_x[j];
+  dataj.src_dir_y = data.seg_dir_y[j];
+  dataj.src_dir_z = angl.seg_dir_z[j];
+}
+
+// Makes the patch in slot s the source of dataj.
+void load_patch_source(int s) {
+  src_area() = patch_area(s);
+  dataj.src_x = patch_x(s);
+  dataj.src_y = patch_y(s);
+  dataj.src_z = patch_z(s);
+  src_t1_x() = patch_t1_x(s);
+  src_t1_y() = patch_t1_y(s);
+  src_t1_z() = patch_t1_z(s);
+  src_t2_x() = patch_t2_x(s);
+  set_src_t2_y(patch_t2_y(s));
+  set_src_t2_z(patch_t2_z(s));
+}
+
 void cmww(int j, int i1, int i2, cplx* mat, int ld, cplx* aux, int ldx, int mode) {
   load_wire_source(j);
   if (dataj.extended_kernel != 0) kernel_end_codes(j);
@@ -495,8 +497,8 @@ void cmset(int nu, cplx* mat, double khd, int ekf) {
       }
     }
     if (mc >= 3)
-      unit_write_record(block_unit, mat,
-                        sizeof(cplx) * static_cast<std::size_t>(matpar.block_columns) * ldm);
+      blckot(mat, block_unit, 1, static_cast<int>(2 * matpar.block_columns * ldm), 1,
+             block_write_tag);
   }
   if (matpar.matrix_case > 2) unit_rewind(block_unit);
 }

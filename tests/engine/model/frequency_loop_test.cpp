@@ -1,7 +1,7 @@
 // The frequency loop run from small decks: frequency steps, the wavelength,
 // the geometry scaled from its saved metres, the frequency, excitation and
 // network-data blocks, a plane-wave sweep with its receiving pattern, the
-// rows of the input-impedance table, and the stand-ins of routines not built.
+// rows of the input-impedance table, and the output stages run to the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,14 +247,13 @@ TEST(FrequencyLoop, ImpedanceTableRowsUpToFifty) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(FrequencyLoop, StandInsNameWhatIsNotBuilt) {
+TEST(FrequencyLoop, OutputStagesRunOnToTheEnd) {
   auto dir = make_temp_dir();
-  // Output-only stand-ins write their line and the run goes on.
+  // Coupling, near fields and the Green's function file: each writes its
+  // output and the run goes on to EN.
   std::string text = run_deck_text(
       dir, deck_of("EX 0,1,3/CP 1,1,1,2/XQ/NE 0,1,1,1,0.,0.,0.,0.,0.,0./WG/EN"));
-  EXPECT_EQ(count_of(text, " COUPLING CALCULATION (CP) IS NOT BUILT YET\r\n"), 1);
-  EXPECT_EQ(count_of(text, " NEAR FIELD CALCULATION (NE, NH) IS NOT BUILT YET\r\n"), 1);
-  EXPECT_EQ(count_of(text, " WRITING THE N.G.F. FILE IS NOT BUILT YET\r\n"), 1);
+  EXPECT_EQ(count_of(text, " ****NUMERICAL GREEN'S FUNCTION FILE ON TAPE 20 ****\r\n"), 1);
   EXPECT_NE(text.find(" RUN TIME ="), std::string::npos);
   std::filesystem::remove_all(dir);
 }
@@ -270,7 +269,21 @@ TEST(FrequencyLoop, LoadedStructureWithoutNewUnknownsKeepsItsFactors) {
   save.pivot_rows[1] = 7;  // stands for the saved factors
   run.restart_point = 2;
   run.prev_kind = kind_wg;
+  // The kernels still take the KH distance and kernel switch in force.
+  run.kh_distance = 0.75;
+  run.extended_kernel = 1;
+  dataj.approx_distance = 0.0;
+  dataj.extended_kernel = 0;
+  // The file written at the end goes to a directory of its own.
+  auto dir = make_temp_dir();
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
   const std::string text = listing_of([] { compute_from_restart(); });
+  unit_close(20);
+  std::filesystem::current_path(here);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(dataj.approx_distance, 0.75);
+  EXPECT_EQ(dataj.extended_kernel, 1);
   EXPECT_EQ(trace_text(), "matrix gfout");
   EXPECT_EQ(count_of(text, " LOADING ONLY IN N.G.F. SECTION"), 1);
   EXPECT_EQ(count_of(text, "FREE SPACE"), 1);
