@@ -74,6 +74,7 @@ void nfpat() { not_built("NEAR FIELD CALCULATION (NE, NH)"); }
 // The Sommerfeld/Norton ground is not built yet: a run that asks for it
 // stops with one listing line.
 [[noreturn]] static void sommerfeld_stop() {
+  stop_gate();
   wlist(3, "(' SOMMERFELD/NORTON GROUND IS NOT BUILT YET - RUN STOPPED')");
   error_stop();
 }

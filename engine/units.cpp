@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -76,7 +77,9 @@ bool attach(Unit& u, const std::string& path, const char* how, bool keep_data) {
   u.end = keep_data ? static_cast<long long>(st.st_size) : 0;
   u.wrote = false;
   u.last = Unit::Last::None;
-  if (!u.buffer) u.buffer = std::make_unique<char[]>(unit_buffer);
+  // Left uninitialised: the stream writes before it reads, and a unit that
+  // moves little data touches few of its pages.
+  if (!u.buffer) u.buffer = std::make_unique_for_overwrite<char[]>(unit_buffer);
   std::setvbuf(f, u.buffer.get(), _IOFBF, unit_buffer);
   return true;
 }
@@ -342,8 +345,16 @@ void unit_close_all() {
   std::fflush(stdout);
 }
 
+// Lets the first thread that stops the run through; any other thread that
+// comes to stop it meanwhile waits here until the process has ended.
+void stop_gate() {
+  static std::recursive_mutex gate;  // never released
+  gate.lock();
+}
+
 // Ends the run after an error: every unit closed, exit status 1.
 void error_stop() {
+  stop_gate();
   unit_close_all();
   std::fflush(stderr);
   std::exit(1);
@@ -351,6 +362,7 @@ void error_stop() {
 
 // Ends the run normally: every unit closed, exit status 0.
 void plain_stop() {
+  stop_gate();
   unit_close_all();
   std::exit(0);
 }

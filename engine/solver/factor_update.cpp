@@ -1,5 +1,7 @@
 // Block update C := C - A*B of row-major complex blocks for the blocked LU
-// factorisation. The operands are copied into aligned panels (A by groups of
+// factorisation. A large update is shared among the worker threads by
+// slabs of whole tiles of C (columns, or rows when C is tall), each slab
+// updated by the same path as a whole block would be. The operands are copied into aligned panels (A by groups of
 // four rows, B by groups of four columns, B also as (-im, re) so that a
 // complex product becomes two real multiply-adds), and a 4 x 4 tile kernel
 // accumulates the products of one k-range before subtracting them from C.
@@ -10,6 +12,8 @@
 //   acc = 0;  for each k: acc = acc + ar*b;  acc = acc + ai*bt;   c = c - acc
 // lane by lane, without fused multiply-adds, so their results are identical.
 #include "solver/factor_update.h"
+
+#include "solver/workers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +28,10 @@ constexpr int tile_cols = 4;     // complex columns of C per tile
 constexpr int rows_chunk = 128;  // rows of A packed at once (kept in the L2 cache)
 constexpr int cols_chunk = 1024; // columns of B packed at once
 constexpr int depth_chunk = 256; // k-range accumulated before C is updated
+
+// Products (m*n*k complex multiply-adds) a thread should have at least:
+// below this a thread costs more to wake than it saves.
+constexpr long long update_work_per_thread = 1 << 21;
 
 // A 64-byte aligned work buffer that grows on demand and lives for the run.
 struct PackBuffer {
@@ -41,8 +49,9 @@ struct PackBuffer {
   ~PackBuffer() { std::free(p); }
 };
 
-PackBuffer a_panel;
-PackBuffer b_panel;
+// Each thread packs into buffers of its own.
+thread_local PackBuffer a_panel;
+thread_local PackBuffer b_panel;
 
 // Copies rows 0..mc-1, k-range 0..kc-1 of A into groups of four rows: for each
 // group and each k, (re, im) of its four rows; rows past mc are zero.
@@ -201,14 +210,33 @@ double* reals(std::complex<double>* z) { return reinterpret_cast<double*>(z); }
 
 }  // namespace
 
-// C := C - A*B through the fastest path the processor offers.
+// C := C - A*B through the fastest path the processor offers, on as many
+// threads as its size pays for.
 void block_update(int m, int n, int k, const std::complex<double>* a, int lda,
                   const std::complex<double>* b, int ldb, std::complex<double>* c, int ldc) {
   if (m <= 0 || n <= 0 || k <= 0) return;
-  if (has_avx2())
-    update_avx2(m, n, k, reals(a), lda, reals(b), ldb, reals(c), ldc);
-  else
-    update_base(m, n, k, reals(a), lda, reals(b), ldb, reals(c), ldc);
+  auto path = has_avx2() ? update_avx2 : update_base;
+  const int threads = threads_for(static_cast<long long>(m) * n * k, update_work_per_thread);
+  if (threads == 1) {
+    path(m, n, k, reals(a), lda, reals(b), ldb, reals(c), ldc);
+    return;
+  }
+  // Slabs of whole tiles along the longer side of C, one per thread.
+  const bool by_columns = n >= m;
+  const int length = by_columns ? n : m;
+  const int tile = by_columns ? tile_cols : tile_rows;
+  const int tiles = (length + tile - 1) / tile;
+  const int parts = std::min(threads, tiles);
+  auto slab = [&](int part, int) {
+    const int first = static_cast<int>(static_cast<long long>(tiles) * part / parts) * tile;
+    const int last = std::min(length, static_cast<int>(static_cast<long long>(tiles) * (part + 1) / parts) * tile);
+    if (by_columns)
+      path(m, last - first, k, reals(a), lda, reals(b + first), ldb, reals(c + first), ldc);
+    else
+      path(last - first, n, k, reals(a + static_cast<long>(first) * lda), lda, reals(b), ldb,
+           reals(c + static_cast<long>(first) * ldc), ldc);
+  };
+  run_parts(parts, threads, slab);
 }
 
 // C := C - A*B through the baseline path.
