@@ -12,9 +12,7 @@
 #include "solver/coupling.h"
 #include "solver/ground_kernel.h"
 #include "solver/excitation.h"
-#include "solver/loads.h"
 #include "solver/matrix_fill.h"
-#include "solver/near_fields.h"
 #include "solver/networks.h"
 #include "solver/partition_fill.h"
 #include "solver/partitioned.h"
@@ -49,13 +47,6 @@ void fbngf(int, int, long long, int&, int&, int&, int&) {
 
 void gfout() { not_built("WRITING THE N.G.F. FILE"); }
 
-void load(const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
-          const arr1<int, slot_limit>&, const arr1<int, slot_limit>&,
-          const arr1<double, slot_limit>&, const arr1<double, slot_limit>&,
-          const arr1<double, slot_limit>&) {
-  not_built_stop("IMPEDANCE LOADING");
-}
-
 void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
            double, int) {
   not_built_stop("MATRIX FILL OF NEW WIRES WITH A N.G.F.");
@@ -68,8 +59,6 @@ void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
 }
 
 void couple(const std::complex<double>*, double) { not_built("COUPLING CALCULATION (CP)"); }
-
-void nfpat() { not_built("NEAR FIELD CALCULATION (NE, NH)"); }
 
 // The Sommerfeld/Norton ground is not built yet: a run that asks for it
 // stops with one listing line.

@@ -6,6 +6,11 @@
 // unit is closed), and reads never go past that end. A unit used without an
 // explicit open is "fort.<unit>": the first write creates or truncates it, the
 // first read opens it as it stands (an absent file is created empty).
+//
+// A failed write, flush, seek or truncation ends the run with status 1 and a
+// console line naming the file. Closing a unit cuts the file at the end of
+// its data only when that shortens it, so a file whose last writes failed is
+// never padded out to the size the unit believed written.
 #include "units.h"
 
 #include <sys/stat.h>
@@ -23,6 +28,7 @@ namespace {
 
 constexpr int unit_count = 100;            // unit numbers 0..99
 constexpr std::size_t unit_buffer = 1 << 18;  // I/O buffer of each open unit, bytes
+constexpr int listing_unit = 3;  // also shows the failure of any other unit
 
 // One unit: its file, position and the end of its data.
 struct Unit {
@@ -31,13 +37,43 @@ struct Unit {
   long long pos = 0;  // byte position of the next read or write
   long long end = 0;  // end of the data: the file size, or where the last write ended
   bool wrote = false;
+  bool failed = false;  // a write to the file failed and has been reported
   enum class Last { None, Read, Write } last = Last::None;
   std::unique_ptr<char[]> buffer;
 };
 
+// Set while a stop closes the units: a failure then is reported on the
+// console and the closing goes on with the other units.
+bool stopping = false;
+
+[[noreturn]] void stop_with(int status);
+
+void put(Unit& u, const void* data, std::size_t bytes);
+Unit& unit_at(int unit);
+
+// Reports a failed operation ("writing", "opening") on a file on the console
+// and, when the file is not the listing's, in the listing too.
+void report_failure(const Unit& u, const std::string& path, const char* what) {
+  const std::string text = std::string(" ERROR ") + what + " file " +
+                           (path.empty() ? std::string("(unnamed)") : path);
+  console_line(text);
+  Unit& listing = unit_at(listing_unit);
+  if (&u != &listing && listing.f && !listing.failed && !stopping) {
+    const std::string line = "\r\n" + text + "\r\n";
+    put(listing, line.data(), line.size());
+  }
+}
+
+// A failed write, flush, seek or truncation: reported, and the run ends.
+[[noreturn]] void unit_failure(Unit& u) {
+  u.failed = true;
+  report_failure(u, u.path, "writing");
+  stop_with(1);
+}
+
 // The unit table; closing it (at a stop, or at the end of the process) flushes
 // and closes every file.
-void close_unit(Unit& u);
+bool close_unit(Unit& u);
 
 struct UnitTable {
   Unit units[unit_count];
@@ -76,6 +112,7 @@ bool attach(Unit& u, const std::string& path, const char* how, bool keep_data) {
   u.pos = 0;
   u.end = keep_data ? static_cast<long long>(st.st_size) : 0;
   u.wrote = false;
+  u.failed = false;
   u.last = Unit::Last::None;
   // Left uninitialised: the stream writes before it reads, and a unit that
   // moves little data touches few of its pages.
@@ -92,21 +129,23 @@ Unit& ready(int unit, bool for_write) {
   bool ok = for_write ? attach(u, path, "w+b", false)
                       : (attach(u, path, "r+b", true) || attach(u, path, "w+b", false));
   if (!ok) {
-    console_line(" ERROR opening file " + path);
-    error_stop();
+    report_failure(u, path, "opening");
+    stop_with(1);
   }
   return u;
 }
 
 // Positions the stream for a change between reading and writing.
 void turn(Unit& u, Unit::Last next) {
-  if (u.last != next && u.last != Unit::Last::None) fseeko(u.f, static_cast<off_t>(u.pos), SEEK_SET);
+  if (u.last != next && u.last != Unit::Last::None &&
+      fseeko(u.f, static_cast<off_t>(u.pos), SEEK_SET) != 0)
+    unit_failure(u);
   u.last = next;
 }
 
 // Moves the unit to a byte position.
 void seek(Unit& u, long long pos) {
-  fseeko(u.f, static_cast<off_t>(pos), SEEK_SET);
+  if (fseeko(u.f, static_cast<off_t>(pos), SEEK_SET) != 0) unit_failure(u);
   u.pos = pos;
   u.last = Unit::Last::None;
 }
@@ -114,11 +153,7 @@ void seek(Unit& u, long long pos) {
 // Writes bytes at the position; the data of the unit now end after them.
 void put(Unit& u, const void* data, std::size_t bytes) {
   turn(u, Unit::Last::Write);
-  if (bytes && std::fwrite(data, 1, bytes, u.f) != bytes) {
-    std::string path = u.path;
-    console_line(" ERROR writing file " + path);
-    error_stop();
-  }
+  if (bytes && std::fwrite(data, 1, bytes, u.f) != bytes) unit_failure(u);
   u.pos += static_cast<long long>(bytes);
   u.end = u.pos;
   u.wrote = true;
@@ -136,16 +171,66 @@ bool get(Unit& u, void* data, std::size_t bytes) {
   return true;
 }
 
-// Flushes and closes a unit, cutting the file at the end of its data.
-void close_unit(Unit& u) {
-  if (!u.f) return;
-  std::fflush(u.f);
-  if (u.wrote && ftruncate(fileno(u.f), static_cast<off_t>(u.end)) != 0) {
-    // The data before the end is in place; a longer old tail stays behind.
+// Flushes and closes a unit, cutting the file at the end of its data when
+// an old tail lies beyond it; false when the flush, the cut or the close
+// fails (the unit is closed all the same).
+bool close_unit(Unit& u) {
+  if (!u.f) return true;
+  bool ok = std::fflush(u.f) == 0;
+  if (ok && u.wrote) {
+    struct stat st {};
+    ok = fstat(fileno(u.f), &st) == 0;
+    if (ok && static_cast<long long>(st.st_size) > u.end)
+      ok = ftruncate(fileno(u.f), static_cast<off_t>(u.end)) == 0;
   }
-  std::fclose(u.f);
+  if (std::fclose(u.f) != 0) ok = false;
   u.f = nullptr;
+  return ok;
+}
+
+// Closes a unit, reporting a failure not reported yet; false when it failed.
+bool close_reported(Unit& u) {
+  const bool reported = u.failed;
+  const bool ok = close_unit(u);
+  if (!ok && !reported) report_failure(u, u.path, "writing");
   u.path.clear();
+  return ok;
+}
+
+// Closes a unit outside a stop; a failure ends the run.
+void close_checked(Unit& u) {
+  if (!close_reported(u)) stop_with(1);
+}
+
+// Closes every unit, reporting each one that fails; false when any failed.
+bool close_every_unit() {
+  bool ok = true;
+  for (Unit& u : table().units)
+    if (!close_reported(u)) ok = false;
+  std::fflush(stdout);
+  return ok;
+}
+
+// Ends the process: every unit closed, the exit status `status`, or 1 when
+// a unit could not be closed. The other units are flushed before the
+// listing is closed, so that a failure among them is still written in it.
+void stop_with(int status) {
+  stop_gate();
+  if (stopping) {  // a failure while the stop was closing the units
+    std::fflush(stderr);
+    std::exit(1);
+  }
+  for (int k = 0; k < unit_count; ++k) {
+    Unit& u = table().units[k];
+    if (k == listing_unit || !u.f || u.failed || std::fflush(u.f) == 0) continue;
+    u.failed = true;
+    report_failure(u, u.path, "writing");
+    status = 1;
+  }
+  stopping = true;
+  if (!close_every_unit()) status = 1;
+  std::fflush(stderr);
+  std::exit(status);
 }
 
 // A 32-bit value in little-endian byte order (and back).
@@ -171,17 +256,17 @@ bool unit_open(int unit, const std::string& path, OpenMode mode) {
     // unit keeps the file it has and what was written to it.
     Unit fresh;
     if (!attach(fresh, path, "w+xb", false)) return false;
-    close_unit(u);
+    close_checked(u);
     u = std::move(fresh);
     return true;
   }
-  close_unit(u);
+  close_checked(u);
   if (mode == OpenMode::Existing) return attach(u, path, "r+b", true);
   return attach(u, path, "w+b", false);
 }
 
 // Closes a unit; a later use opens its default file.
-void unit_close(int unit) { close_unit(unit_at(unit)); }
+void unit_close(int unit) { close_checked(unit_at(unit)); }
 
 // Whether the unit has a file open.
 bool unit_is_open(int unit) { return unit_at(unit).f != nullptr; }
@@ -191,20 +276,25 @@ void unit_write(int unit, std::string_view text) {
   put(ready(unit, true), text.data(), text.size());
 }
 
-// Reads one line without its LF and a CR before it; false at the end of the data.
-bool unit_read_line(int unit, std::string& line) {
+// Reads one line without its LF and a CR before it, keeping its first `keep`
+// characters; false at the end of the data.
+bool unit_read_line(int unit, std::string& line, std::size_t keep) {
   Unit& u = ready(unit, false);
   line.clear();
   turn(u, Unit::Last::Read);
   if (u.pos >= u.end) return false;
+  std::size_t length = 0;  // characters of the line before its LF
+  int last = 0;
   while (u.pos < u.end) {
     int c = getc_unlocked(u.f);
     if (c == EOF) break;
     ++u.pos;
     if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
+    if (length++ < keep) line.push_back(static_cast<char>(c));
+    last = c;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  // The CR of a CR LF end, when it was kept.
+  if (last == '\r' && length <= keep) line.pop_back();
   return true;
 }
 
@@ -243,20 +333,58 @@ void unit_write_record(int unit, const void* data, std::size_t bytes) {
   put(u, &count, 4);
 }
 
-// Reads the next framed record; at the end or on a bad frame the position stays.
-bool unit_read_record(int unit, std::vector<unsigned char>& data) {
-  Unit& u = ready(unit, false);
-  long long start = u.pos;
-  std::uint32_t head = 0, tail = 0;
-  if (!get(u, &head, 4)) return false;
-  head = to_le32(head);
-  data.resize(head);
-  if (!get(u, data.data(), head) || !get(u, &tail, 4) || to_le32(tail) != head) {
-    seek(u, start);
-    data.clear();
-    return false;
+namespace {
+
+// Looks at the frame of the next record without reading its data: its
+// length word, checked against the data left in the file, and its closing
+// count. The position stays where it was.
+RecordRead record_frame(Unit& u, std::uint32_t& head) {
+  const long long start = u.pos;
+  if (start >= u.end) return RecordRead::end;
+  std::uint32_t tail = 0;
+  RecordRead got = RecordRead::bad_frame;
+  if (get(u, &head, 4)) {
+    head = to_le32(head);
+    // Data bytes between the length word and the closing count.
+    if (static_cast<long long>(head) <= u.end - u.pos - 4) {
+      seek(u, u.pos + head);
+      if (get(u, &tail, 4) && to_le32(tail) == head) got = RecordRead::ok;
+    }
   }
-  return true;
+  seek(u, start);
+  return got;
+}
+
+// Reads the data of a record whose frame has been checked, and steps past it.
+void record_data(Unit& u, void* dest, std::uint32_t bytes) {
+  seek(u, u.pos + 4);
+  if (bytes && !get(u, dest, bytes)) unit_failure(u);
+  seek(u, u.pos + 4);
+}
+
+}  // namespace
+
+// Reads the next framed record of at most max_bytes data bytes; at the end
+// or on a refused record the position stays.
+RecordRead unit_read_record(int unit, std::vector<unsigned char>& data, std::size_t max_bytes) {
+  Unit& u = ready(unit, false);
+  std::uint32_t head = 0;
+  RecordRead got = record_frame(u, head);
+  if (got == RecordRead::ok && head > max_bytes) got = RecordRead::wrong_length;
+  if (got != RecordRead::ok) return got;
+  data.resize(head);
+  record_data(u, data.data(), head);
+  return got;
+}
+
+// Reads the next framed record of exactly `bytes` data bytes into dest.
+RecordRead unit_read_record_into(int unit, void* dest, std::size_t bytes) {
+  Unit& u = ready(unit, false);
+  std::uint32_t head = 0;
+  RecordRead got = record_frame(u, head);
+  if (got == RecordRead::ok && head != bytes) got = RecordRead::wrong_length;
+  if (got == RecordRead::ok) record_data(u, dest, head);
+  return got;
 }
 
 // Moves the unit to the start of its file.
@@ -332,17 +460,22 @@ void console_line(std::string_view text) {
   std::fflush(stdout);
 }
 
+// Flushes the buffered data of one unit to its file.
+void unit_flush(int unit) {
+  Unit& u = unit_at(unit);
+  if (u.f && std::fflush(u.f) != 0) unit_failure(u);
+}
+
 // Flushes every open unit and the console.
 void unit_flush_all() {
   for (Unit& u : table().units)
-    if (u.f) std::fflush(u.f);
+    if (u.f && std::fflush(u.f) != 0) unit_failure(u);
   std::fflush(stdout);
 }
 
 // Closes every open unit.
 void unit_close_all() {
-  for (Unit& u : table().units) close_unit(u);
-  std::fflush(stdout);
+  if (!close_every_unit()) stop_with(1);
 }
 
 // Lets the first thread that stops the run through; any other thread that
@@ -353,16 +486,8 @@ void stop_gate() {
 }
 
 // Ends the run after an error: every unit closed, exit status 1.
-void error_stop() {
-  stop_gate();
-  unit_close_all();
-  std::fflush(stderr);
-  std::exit(1);
-}
+void error_stop() { stop_with(1); }
 
-// Ends the run normally: every unit closed, exit status 0.
-void plain_stop() {
-  stop_gate();
-  unit_close_all();
-  std::exit(0);
-}
+// Ends the run normally: every unit closed, exit status 0 (1 when a unit
+// cannot be closed).
+void plain_stop() { stop_with(0); }

@@ -5,6 +5,10 @@
 // on first use. Text reads strip the line end (LF or CR LF). Binary units
 // hold framed records: a 4-byte little-endian byte count, the data, the count
 // again.
+//
+// Every write, flush, seek and truncation is checked: a failure writes
+// " ERROR writing file <name>" on the console and ends the run with status 1.
+// A file is only ever cut at the end of its data, never extended.
 #pragma once
 
 #include <cstddef>
@@ -32,12 +36,17 @@ void unit_close(int unit);
 bool unit_is_open(int unit);
 
 // Text units.
-void unit_write(int unit, std::string_view text);           // raw bytes
-bool unit_read_line(int unit, std::string& line);           // false at end of file
+void unit_write(int unit, std::string_view text);  // raw bytes
+// Reads one line; false at end of file. Only its first `keep` characters are
+// kept, the rest of the line is read and dropped, so that a long line costs
+// no memory.
+bool unit_read_line(int unit, std::string& line,
+                    std::size_t keep = static_cast<std::size_t>(-1));
 // One free-form record: the values in default fields, one line.
 // Each value follows one blank: an integer in 11 columns, a real in the form
 // 1P,E23.16 (17 significant digits), a text as it stands; the line ends with
-// CR LF.
+// CR LF. Every plot record writes a complex value as two reals, its real
+// part then its imaginary part, so each line is plain columns of numbers.
 void unit_write_free(int unit, std::span<const LValue> values);
 inline void unit_write_free(int unit, std::initializer_list<LValue> values) {
   unit_write_free(unit, std::span<const LValue>(values.begin(), values.size()));
@@ -45,7 +54,19 @@ inline void unit_write_free(int unit, std::initializer_list<LValue> values) {
 
 // Binary units: framed records.
 void unit_write_record(int unit, const void* data, std::size_t bytes);
-bool unit_read_record(int unit, std::vector<unsigned char>& data);  // false at end or on a bad frame
+// Outcome of a record read: the record was read; no data are left; the
+// record is longer than allowed or not of the length it must have; or its
+// frame is bad (a length word beyond the end of the file, a short file, a
+// closing count that differs).
+enum class RecordRead { ok, end, wrong_length, bad_frame };
+// Reads the next record, of at most max_bytes data bytes. The frame is
+// checked (its length word against the data left in the file) before
+// anything is allocated; unless the result is ok the position stays where it
+// was and data are unchanged.
+RecordRead unit_read_record(int unit, std::vector<unsigned char>& data, std::size_t max_bytes);
+// Reads the next record, which must hold exactly `bytes` data bytes, straight
+// into dest; unless the result is ok, dest and the position are unchanged.
+RecordRead unit_read_record_into(int unit, void* dest, std::size_t bytes);
 void unit_rewind(int unit);
 void unit_backspace(int unit);  // one record back
 
@@ -64,6 +85,9 @@ std::complex<double> rec_get_complex(const Record& rec, std::size_t& at);
 // Console output (start-up messages and stop texts), one line.
 void console_line(std::string_view text);
 
+// Flush one unit, or every unit, and close every unit; a failure is reported
+// and ends the run.
+void unit_flush(int unit);
 void unit_flush_all();
 void unit_close_all();
 

@@ -1,6 +1,7 @@
 // The clock, the phase angle and the two-argument arctangent.
 #include "utilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -35,4 +36,13 @@ double cang(std::complex<double> z) { return atgn2(z.imag(), z.real()) * degrees
 double atgn2(double y, double x) {
   if (x == 0.0 && y == 0.0) return 0.0;
   return std::atan2(y, x);
+}
+
+// The larger part times sqrt(1 + (smaller/larger)^2).
+double safe_abs(std::complex<double> z) {
+  const double a = std::fabs(z.real()), b = std::fabs(z.imag());
+  const double big = std::max(a, b), small = std::min(a, b);
+  if (big == 0.0) return 0.0;
+  const double q = small / big;
+  return big * std::sqrt(1.0 + q * q);
 }

@@ -17,3 +17,7 @@ double cang(std::complex<double> z);
 
 // Arctangent of y/x in the quadrant of (x, y), radians; 0 when both are 0.
 double atgn2(double y, double x);
+
+// Magnitude of z without overflow: the larger absolute part times
+// sqrt(1 + (smaller/larger)^2), 0 when both parts are 0.
+double safe_abs(std::complex<double> z);

@@ -100,7 +100,7 @@ void upcase(std::string_view text_in, std::string& text_out, int& length_out, in
 void parsit(int unit, int int_count, int real_count, std::string& code, int* ints,
             double* reals, int& status) {
   std::string raw;
-  status = unit_read_line(unit, raw) ? 0 : -1;
+  status = unit_read_line(unit, raw, card_columns) ? 0 : -1;
   raw.resize(card_columns, ' ');
   int length = 0;
   upcase(raw, card_line, length, card_columns);

@@ -133,6 +133,12 @@ bool matrix_stage() {
           save.pivot_rows.from(1), run.factor_work.from(1), data.sym_seg_count,
           data.ngf_seg_count, data.sym_patch_count, data.ngf_patch_count, netcx.equation_count,
           netcx.ngf_new_equation_count);
+  } else {
+    // The factors came with the structure and nothing is filled: the
+    // excitation and the near fields still take the KH distance and the
+    // kernel switch in force, as a fill would leave them.
+    dataj.approx_distance = run.kh_distance;
+    dataj.extended_kernel = run.extended_kernel;
   }
   if (matpar.ngf_case == 0 || netcx.ngf_new_equation_count > 0) {
     const double fill_time = elapsed_seconds(t0, t1);

@@ -5,12 +5,12 @@
 #include "model/ground_setup.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "blocks.h"
 #include "listing.h"
 #include "model/run_listing.h"
 #include "units.h"
+#include "utilities.h"
 
 namespace {
 
@@ -31,12 +31,13 @@ void read_grid_file() {
     wlist(listing_unit, "(' ERROR OPENING SOMMERFELD GROUND FILE - GRIDEX.ZOR')");
     error_stop();
   }
-  std::vector<unsigned char> record;
-  if (!unit_read_record(grid_unit, record) || !grid_record_valid(record)) {
+  ggrid_block grid;
+  if (unit_read_record_into(grid_unit, &grid, sizeof grid) != RecordRead::ok ||
+      !grid_record_valid(grid)) {
     wlist(listing_unit, "(' ERROR READING SOMMERFELD GROUND FILE - GRIDEX.ZOR')");
     error_stop();
   }
-  std::memcpy(&ggrid, record.data(), sizeof ggrid);
+  ggrid = grid;
 }
 
 // The finite-ground part of the block: permittivity, reflection inputs,
@@ -65,7 +66,8 @@ void finite_ground() {
     if (ggrid.grid_nx[1] == 0) read_grid_file();
     gnd.image_factor = (eps - 1.0) / (eps + 1.0);
     const cplx grid_eps = ggrid.grid_eps;
-    if (safe_abs((grid_eps - eps) / eps) >= grid_eps_tolerance) {
+    // Written as "not within" so that a permittivity that is not a number fails.
+    if (!(safe_abs((grid_eps - eps) / eps) < grid_eps_tolerance)) {
       wlist(listing_unit,
             "(/,' ERROR IN GROUND PARAMETERS -',/,' COMPLEX DIELECTRIC CONSTANT FROM FILE IS',"
             "1P,2E12.5,/,32X,'REQUESTED',2E12.5)",
@@ -102,11 +104,9 @@ void ground_setup() {
   finite_ground();
 }
 
-// Length, point counts and steps of a grid record.
-bool grid_record_valid(const std::vector<unsigned char>& record) {
-  if (record.size() != sizeof(ggrid_block)) return false;
-  ggrid_block g;
-  std::memcpy(&g, record.data(), sizeof g);
+// Point counts, steps and permittivity of a grid record.
+bool grid_record_valid(const ggrid_block& g) {
+  if (!std::isfinite(g.grid_eps.real()) || !std::isfinite(g.grid_eps.imag())) return false;
   const int nx_max[3] = {grid1_nx, grid2_nx, grid3_nx};
   const int ny_max[3] = {grid1_ny, grid2_ny, grid3_ny};
   for (int r = 1; r <= 3; ++r) {

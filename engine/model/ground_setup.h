@@ -4,7 +4,8 @@
 #pragma once
 
 #include <complex>
-#include <vector>
+
+#include "blocks.h"
 
 // Complex relative permittivity of a ground of relative dielectric constant
 // eps and conductivity sigma (S/m) at the wavelength (metres).
@@ -16,7 +17,6 @@ std::complex<double> ground_permittivity(double eps, double sigma, double wavele
 // grid made for another permittivity.
 void ground_setup();
 
-// True when the bytes of one grid-file record form a usable grid: the
-// record length of the block, point counts within the array dimensions and
-// positive finite steps.
-bool grid_record_valid(const std::vector<unsigned char>& record);
+// True when a grid read from the file is usable: point counts within the
+// array dimensions, positive finite steps and a finite permittivity.
+bool grid_record_valid(const ggrid_block& grid);

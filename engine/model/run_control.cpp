@@ -4,7 +4,9 @@
 #include "model/run_control.h"
 
 #include <cmath>
+#include <csignal>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ constexpr int listing_unit = 3;
 constexpr int plot_unit = 8;
 constexpr int infile_unit = 29;
 constexpr std::size_t file_name_length = 80;  // file names of "INFILE.DAT"
+// Columns of an "INFILE.DAT" line that are read: room for a quoted name with
+// doubled marks after leading blanks; the rest of a longer line is dropped.
+constexpr std::size_t infile_columns = 4096;
 constexpr float speed_of_light = 299.8f;      // default frequency, MHz (single precision)
 constexpr double tiny_voltage = 1e-20;        // a source voltage below this becomes 1 V
 
@@ -412,6 +417,8 @@ bool card_loop() {
           "(1X,'***** DATA CARD NO.',I3,3X,A2,1X,I3,3(1X,I5),6(1X,1P,E12.5))",
           {run.card_number, run.code, run.i1, run.i2, run.i3, run.i4, run.f1, run.f2, run.f3,
            run.f4, run.f5, run.f6});
+    // The listing so far reaches its file before the card is acted on.
+    unit_flush(listing_unit);
     const std::string& c = run.code;
     if (c == "FR") card_fr();
     else if (c == "LD") card_ld();
@@ -457,7 +464,7 @@ void start_up() {
   std::string line;
   std::string names[2];
   for (std::string& name : names) {
-    if (!unit_read_line(infile_unit, line)) {
+    if (!unit_read_line(infile_unit, line, infile_columns)) {
       console_line(" ERROR reading file INFILE.DAT");
       error_stop();
     }
@@ -483,7 +490,7 @@ void comment_section() {
     save.comment_count = save.comment_count < max_comment_cards ? save.comment_count + 1
                                                                 : max_comment_cards;
     std::string line;
-    if (!unit_read_line(deck_unit, line)) {
+    if (!unit_read_line(deck_unit, line, 2 + 4 * comment_words)) {
       console_line(" ERROR end of input file in the comment cards");
       error_stop();
     }
@@ -574,9 +581,29 @@ void run_deck() {
   } while (card_loop());
 }
 
+namespace {
+
+// Ends the run when storage cannot be allocated: a listing line and status 1.
+// The line is written without allocating; a failure while writing it ends
+// the run at once.
+void out_of_memory() {
+  static bool reported = false;
+  if (!reported) {
+    reported = true;
+    unit_write(listing_unit, "\r\n ERROR - NOT ENOUGH MEMORY FOR THIS RUN\r\n");
+  }
+  error_stop();
+}
+
+}  // namespace
+
 void vorax_main() {
   // The arithmetic never traps: floating-point exceptions stay masked, as
   // they are by default.
+  // A write beyond a file-size limit fails like any other failed write and is
+  // reported, instead of killing the process by its signal.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::set_new_handler(out_of_memory);
   start_up();
   run_deck();
   plain_stop();

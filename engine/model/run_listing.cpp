@@ -102,15 +102,6 @@ void network_group(bool lines) {
 
 }  // namespace
 
-// The larger part times sqrt(1 + (smaller/larger)^2).
-double safe_abs(std::complex<double> z) {
-  const double a = std::fabs(z.real()), b = std::fabs(z.imag());
-  const double big = std::max(a, b), small = std::min(a, b);
-  if (big == 0.0) return 0.0;
-  const double q = small / big;
-  return big * std::sqrt(1.0 + q * q);
-}
-
 // Frequency, wavelength, the KH distance and the extended-kernel line.
 void frequency_block() {
   wlist(listing_unit,

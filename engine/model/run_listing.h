@@ -10,10 +10,6 @@
 
 #include "blocks.h"
 
-// Magnitude of z without overflow: the larger absolute part times
-// sqrt(1 + (smaller/larger)^2), 0 when both parts are 0.
-double safe_abs(std::complex<double> z);
-
 // Current magnitude of the selected segment for each excitation e of a
 // plane-wave sweep (word e), and the segment last stored. The impedance table
 // keeps its own store (run.impedance_store: resistance, reactance, magnitude

@@ -41,32 +41,6 @@ inline void put(cplx* mat, int ld, cplx* aux, int ldx, int mode, int r, int x, c
     *at = v;
 }
 
-// Makes wire segment j the source of dataj.
-void load_wire_source(int j) {
-  dataj.src_length = data.seg_length[j];
-  dataj.src_radius = data.seg_radius[j];
-  dataj.src_x = data.seg_x[j];
-  dataj.src_y = data.seg_y[j];
-  dataj.src_z = data.seg_z[j];
-  dataj.src_dir_x = data.seg_dir_x[j];
-  dataj.src_dir_y = data.seg_dir_y[j];
-  dataj.src_dir_z = angl.seg_dir_z[j];
-}
-
-// Makes the patch in slot s the source of dataj.
-void load_patch_source(int s) {
-  src_area() = patch_area(s);
-  dataj.src_x = patch_x(s);
-  dataj.src_y = patch_y(s);
-  dataj.src_z = patch_z(s);
-  src_t1_x() = patch_t1_x(s);
-  src_t1_y() = patch_t1_y(s);
-  src_t1_z() = patch_t1_z(s);
-  src_t2_x() = patch_t2_x(s);
-  set_src_t2_y(patch_t2_y(s));
-  set_src_t2_z(patch_t2_z(s));
-}
-
 // Spreads the three term values tk, ts, tc of one observation over the
 // components in segj, added to (r, bf_segment) in the storage mode.
 void spread(cplx* mat, int ld, cplx* aux, int ldx, int mode, int r, cplx tk, cplx ts, cplx tc) {
@@ -421,6 +395,32 @@ void patch_source_part(BlockFill& f, int k, int thread) {
 }
 
 }  // namespace
+
+// Makes wire segment j the source of dataj.
+void load_wire_source(int j) {
+  dataj.src_length = data.seg_length[j];
+  dataj.src_radius = data.seg_radius[j];
+  dataj.src_x = data.seg_x[j];
+  dataj.src_y = data.seg_y[j];
+  dataj.src_z = data.seg_z[j];
+  dataj.src_dir_x = data.seg_dir_x[j];
+  dataj.src_dir_y = data.seg_dir_y[j];
+  dataj.src_dir_z = angl.seg_dir_z[j];
+}
+
+// Makes the patch in slot s the source of dataj.
+void load_patch_source(int s) {
+  src_area() = patch_area(s);
+  dataj.src_x = patch_x(s);
+  dataj.src_y = patch_y(s);
+  dataj.src_z = patch_z(s);
+  src_t1_x() = patch_t1_x(s);
+  src_t1_y() = patch_t1_y(s);
+  src_t1_z() = patch_t1_z(s);
+  src_t2_x() = patch_t2_x(s);
+  set_src_t2_y(patch_t2_y(s));
+  set_src_t2_z(patch_t2_z(s));
+}
 
 void cmww(int j, int i1, int i2, cplx* mat, int ld, cplx* aux, int ldx, int mode) {
   load_wire_source(j);

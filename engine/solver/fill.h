@@ -11,6 +11,14 @@
 
 #include <complex>
 
+// Makes wire segment j the source of dataj: length, radius, centre and
+// direction.
+void load_wire_source(int j);
+
+// Makes the patch in slot s the source of dataj: area, centre and the two
+// tangents (patch views).
+void load_patch_source(int s);
+
 // Wire source segment j at observation segments i1..i2 (electric field);
 // the components of j are in segj (trio) with bf_segment turned into
 // unknown numbers.

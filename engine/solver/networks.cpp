@@ -15,6 +15,7 @@
 #include "solver/factor.h"
 #include "solver/solgf.h"
 #include "units.h"
+#include "utilities.h"
 
 namespace {
 
@@ -42,15 +43,6 @@ constinit network_state net{};  // constant-initialised: nothing to clear at sta
 std::vector<cplx> work;  // work vector of the unit solves
 
 cplx& Y(int i, int j) { return net.y[(i - 1) + (j - 1) * net_dim]; }
-
-// Magnitude formed without overflow.
-double safe_abs(cplx z) {
-  const double a = std::fabs(z.real()), b = std::fabs(z.imag());
-  const double big = a > b ? a : b, small = a > b ? b : a;
-  if (big == 0.0) return 0.0;
-  const double q = small / big;
-  return big * std::sqrt(1.0 + q * q);
-}
 
 [[noreturn]] void dimension_stop() {
   wlist(listing_unit, "(1X,'ERROR - - NETWORK ARRAY DIMENSIONS TOO SMALL')");

@@ -46,15 +46,6 @@ const char* const head_text[18] = {"    - ", "POWER ", "- DIRE", "CTIVE ", " MAJ
 double stored_theta[slot_limit4];
 double stored_phi[slot_limit4];
 
-// Magnitude formed without overflow.
-double safe_abs(cplx z) {
-  const double a = std::fabs(z.real()), b = std::fabs(z.imag());
-  const double big = a > b ? a : b, small = a > b ? b : a;
-  if (big == 0.0) return 0.0;
-  const double q = small / big;
-  return big * std::sqrt(1.0 + q * q);
-}
-
 // Reflection coefficients of a ground of ratio z at cos theta ct, sin theta st.
 void reflection(cplx z, double ct, double st, cplx& rv, cplx& rh) {
   const cplx s = std::sqrt(1.0 - z * z * st * st);

@@ -1,9 +1,11 @@
 // The file units: default files, text lines, open modes, framed records,
 // record packing, free-form records and the stops.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +49,17 @@ void spit(const fs::path& p, const std::string& s) {
 }
 
 std::vector<unsigned char> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+constexpr std::size_t any_length = 1 << 20;  // record limit of the tests that need none
+
+// Limits the size of the files this process writes; a write beyond it fails
+// (the signal it would raise is ignored).
+void limit_file_size(rlim_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit rl{};
+  rl.rlim_cur = rl.rlim_max = bytes;
+  setrlimit(RLIMIT_FSIZE, &rl);
+}
 
 }  // namespace
 
@@ -139,13 +152,13 @@ TEST_F(Units, RecordsAreFramedAndReadBack) {
   unit_write_record(21, big.data(), big.size());
   unit_rewind(21);
   std::vector<unsigned char> rec;
-  ASSERT_TRUE(unit_read_record(21, rec));
+  ASSERT_EQ(unit_read_record(21, rec, any_length), RecordRead::ok);
   EXPECT_TRUE(rec.empty());
-  ASSERT_TRUE(unit_read_record(21, rec));
+  ASSERT_EQ(unit_read_record(21, rec, any_length), RecordRead::ok);
   EXPECT_EQ(rec, bytes("abc"));
-  ASSERT_TRUE(unit_read_record(21, rec));
+  ASSERT_EQ(unit_read_record(21, rec, any_length), RecordRead::ok);
   EXPECT_EQ(rec, bytes(big));
-  EXPECT_FALSE(unit_read_record(21, rec));
+  EXPECT_EQ(unit_read_record(21, rec, any_length), RecordRead::end);
   unit_close(21);
   std::string file = slurp("grid");
   EXPECT_EQ(file.size(), 8u + 11u + 1008u);
@@ -160,15 +173,15 @@ TEST_F(Units, BackspaceStepsOneRecordBack) {
   unit_write_record(13, "3", 1);
   std::vector<unsigned char> rec;
   unit_backspace(13);  // right after writing
-  ASSERT_TRUE(unit_read_record(13, rec));
+  ASSERT_EQ(unit_read_record(13, rec, any_length), RecordRead::ok);
   EXPECT_EQ(rec, bytes("3"));
   unit_backspace(13);
   unit_backspace(13);
-  ASSERT_TRUE(unit_read_record(13, rec));
+  ASSERT_EQ(unit_read_record(13, rec, any_length), RecordRead::ok);
   EXPECT_EQ(rec, bytes("two!"));
   unit_rewind(13);
   unit_backspace(13);  // at the start: stays there
-  ASSERT_TRUE(unit_read_record(13, rec));
+  ASSERT_EQ(unit_read_record(13, rec, any_length), RecordRead::ok);
   EXPECT_EQ(rec, bytes("one"));
 }
 
@@ -177,14 +190,14 @@ TEST_F(Units, AWriteEndsTheFile) {
   for (const char* r : {"aaaa", "bbbb", "cccc"}) unit_write_record(11, r, 4);
   unit_rewind(11);
   std::vector<unsigned char> rec;
-  ASSERT_TRUE(unit_read_record(11, rec));
+  ASSERT_EQ(unit_read_record(11, rec, any_length), RecordRead::ok);
   unit_write_record(11, "XY", 2);  // replaces everything after the first record
   unit_rewind(11);
-  ASSERT_TRUE(unit_read_record(11, rec));
+  ASSERT_EQ(unit_read_record(11, rec, any_length), RecordRead::ok);
   EXPECT_EQ(rec, bytes("aaaa"));
-  ASSERT_TRUE(unit_read_record(11, rec));
+  ASSERT_EQ(unit_read_record(11, rec, any_length), RecordRead::ok);
   EXPECT_EQ(rec, bytes("XY"));
-  EXPECT_FALSE(unit_read_record(11, rec));
+  EXPECT_EQ(unit_read_record(11, rec, any_length), RecordRead::end);
   unit_close(11);
   EXPECT_EQ(fs::file_size("scr"), 12u + 10u);
 }
@@ -200,9 +213,87 @@ TEST_F(Units, BadFramesAreNotRecords) {
     spit(b.name, b.data);
     ASSERT_TRUE(unit_open(20, b.name, OpenMode::Existing));
     std::vector<unsigned char> rec;
-    EXPECT_FALSE(unit_read_record(20, rec)) << b.name;
+    EXPECT_EQ(unit_read_record(20, rec, any_length), RecordRead::bad_frame) << b.name;
     unit_close(20);
   }
+}
+
+// A length word is checked against the data left in the file before
+// anything is allocated, the length against the caller's limit or the length
+// the record must have; a refused record leaves the position where it was.
+TEST_F(Units, RecordLengthsAreCheckedBeforeReading) {
+  std::string file("\xff\xff\xff\xff" "abcd", 8);  // 4 GiB announced, 4 bytes there
+  spit("huge", file);
+  ASSERT_TRUE(unit_open(20, "huge", OpenMode::Existing));
+  std::vector<unsigned char> rec;
+  EXPECT_EQ(unit_read_record(20, rec, std::size_t(1) << 40), RecordRead::bad_frame);
+  EXPECT_LT(rec.capacity(), 1000u);
+  unit_close(20);
+
+  ASSERT_TRUE(unit_open(21, "recs", OpenMode::Replace));
+  unit_write_record(21, "abcdef", 6);
+  unit_write_record(21, "xy", 2);
+  unit_rewind(21);
+  EXPECT_EQ(unit_read_record(21, rec, 5), RecordRead::wrong_length);  // longer than allowed
+  char exact[6] = {};
+  EXPECT_EQ(unit_read_record_into(21, exact, 5), RecordRead::wrong_length);
+  EXPECT_EQ(unit_read_record_into(21, exact, 7), RecordRead::wrong_length);
+  EXPECT_EQ(std::string(exact, 6), std::string(6, '\0'));  // nothing copied
+  ASSERT_EQ(unit_read_record_into(21, exact, 6), RecordRead::ok);  // the position had stayed
+  EXPECT_EQ(std::string(exact, 6), "abcdef");
+  ASSERT_EQ(unit_read_record(21, rec, 6), RecordRead::ok);
+  EXPECT_EQ(rec, bytes("xy"));
+  EXPECT_EQ(unit_read_record_into(21, exact, 0), RecordRead::end);
+}
+
+// A long line keeps only the columns asked for; the rest is read past.
+TEST_F(Units, LongLinesKeepTheirFirstColumns) {
+  spit("deck", "GW 1" + std::string(100000, 'x') + "\r\nAB\r\nABC\r\n" + "12345\r");
+  ASSERT_TRUE(unit_open(2, "deck", OpenMode::Existing));
+  std::string line;
+  ASSERT_TRUE(unit_read_line(2, line, 4));
+  EXPECT_EQ(line, "GW 1");
+  EXPECT_LT(line.capacity(), 1000u);
+  ASSERT_TRUE(unit_read_line(2, line, 3));
+  EXPECT_EQ(line, "AB");  // the CR of the line end is not text
+  ASSERT_TRUE(unit_read_line(2, line, 3));
+  EXPECT_EQ(line, "ABC");
+  ASSERT_TRUE(unit_read_line(2, line, 5));
+  EXPECT_EQ(line, "12345");
+  EXPECT_FALSE(unit_read_line(2, line, 5));
+}
+
+// A write that fails (here beyond a file-size limit) ends the run with status
+// 1 and a console line, and the file keeps what was written, without padding.
+TEST_F(Units, FailedWritesStopTheRunWithoutPadding) {
+  constexpr rlim_t limit = 5000;
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);  // the console line, where the death test reads it
+        limit_file_size(limit);
+        unit_open(3, "listing", OpenMode::Replace);
+        for (int k = 0; k < 1000; ++k) wlist(3, "' LINE OF THE LISTING',I5", {k});
+        plain_stop();
+      },
+      ::testing::ExitedWithCode(1), "ERROR writing file listing");
+  const std::string listing = slurp("listing");
+  EXPECT_LE(listing.size(), limit);
+  EXPECT_EQ(listing.find('\0'), std::string::npos);
+  // A write that fails before the stop ends the run there; the failure of a
+  // unit other than the listing is written in the listing too.
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);  // the console line, where the death test reads it
+        limit_file_size(limit);
+        unit_open(3, "listing", OpenMode::Replace);
+        wlist(3, "' BEFORE'");
+        const std::string block(1 << 19, 'r');
+        unit_write_record(11, block.data(), block.size());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "ERROR writing file fort.11");
+  EXPECT_LE(fs::file_size("fort.11"), limit);
+  EXPECT_EQ(slurp("listing"), " BEFORE\r\n\r\n ERROR writing file fort.11\r\n");
 }
 
 TEST_F(Units, RecordPackingIsLittleEndianWithoutGaps) {

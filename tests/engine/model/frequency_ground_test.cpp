@@ -189,6 +189,8 @@ TEST(FrequencyGround, BadGridFilesStopTheRun) {
       {"zero step", [](ggrid_block& g) { g.grid_dx[2] = 0.0; }, 0},
       {"infinite step", [](ggrid_block& g) { g.grid_dx[3] = INFINITY; }, 0},
       {"step not a number", [](ggrid_block& g) { g.grid_dy[1] = NAN; }, 0},
+      {"permittivity not a number", [](ggrid_block& g) { g.grid_eps = cplx(NAN, 0.0); }, 0},
+      {"infinite permittivity", [](ggrid_block& g) { g.grid_eps = cplx(1.0, INFINITY); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,12 +207,21 @@ TEST(FrequencyGround, BadGridFilesStopTheRun) {
     EXPECT_EQ(ggrid.grid_nx[1], 0);
     std::filesystem::remove_all(dir);
   }
-  // The good grid passes the same check; a missing file has its own message.
-  std::vector<unsigned char> record(sizeof(ggrid_block));
-  ggrid_block g = good_grid(eps);
-  std::memcpy(record.data(), &g, sizeof g);
-  EXPECT_TRUE(grid_record_valid(record));
+  // A length word far beyond the file is refused before anything is read.
   auto dir = make_temp_dir();
+  set_ground(2, 10.0, 0.0, 1.0);
+  {
+    std::ofstream out(dir / "GRIDEX.ZOR", std::ios::binary);
+    const std::uint32_t huge = 0xFFFFFFFFu;
+    out.write(reinterpret_cast<const char*>(&huge), 4);
+    out.write("abcdefgh", 8);
+  }
+  EXPECT_NE(stopped_setup(dir).find(" ERROR READING SOMMERFELD GROUND FILE - GRIDEX.ZOR\r\n"),
+            std::string::npos);
+  std::filesystem::remove_all(dir);
+  // The good grid passes the same check; a missing file has its own message.
+  EXPECT_TRUE(grid_record_valid(good_grid(eps)));
+  dir = make_temp_dir();
   set_ground(2, 10.0, 0.0, 1.0);
   EXPECT_NE(stopped_setup(dir).find(" ERROR OPENING SOMMERFELD GROUND FILE - GRIDEX.ZOR\r\n"),
             std::string::npos);

@@ -253,16 +253,8 @@ TEST(FrequencyLoop, StandInsNameWhatIsNotBuilt) {
   std::string text = run_deck_text(
       dir, deck_of("EX 0,1,3/CP 1,1,1,2/XQ/NE 0,1,1,1,0.,0.,0.,0.,0.,0./WG/EN"));
   EXPECT_EQ(count_of(text, " COUPLING CALCULATION (CP) IS NOT BUILT YET\r\n"), 1);
-  EXPECT_EQ(count_of(text, " NEAR FIELD CALCULATION (NE, NH) IS NOT BUILT YET\r\n"), 1);
   EXPECT_EQ(count_of(text, " WRITING THE N.G.F. FILE IS NOT BUILT YET\r\n"), 1);
   EXPECT_NE(text.find(" RUN TIME ="), std::string::npos);
-  // Loads would give wrong numbers: the run stops with status 1.
-  EXPECT_EXIT(run_deck_text(dir, deck_of("LD 0,1,1,1,50./EX 0,1,3/XQ/EN")),
-              testing::ExitedWithCode(1), "");
-  text = read_file(dir / "T.OUT");
-  EXPECT_EQ(text.find("THIS STRUCTURE IS NOT LOADED"), std::string::npos);
-  EXPECT_NE(text.find("\r\n IMPEDANCE LOADING IS NOT BUILT YET\r\n"), std::string::npos);
-  EXPECT_EQ(text.find("ANTENNA ENVIRONMENT"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
 
@@ -277,7 +269,14 @@ TEST(FrequencyLoop, LoadedStructureWithoutNewUnknownsKeepsItsFactors) {
   save.pivot_rows[1] = 7;  // stands for the saved factors
   run.restart_point = 2;
   run.prev_kind = kind_wg;
+  // The kernels still take the KH distance and kernel switch in force.
+  run.kh_distance = 0.75;
+  run.extended_kernel = 1;
+  dataj.approx_distance = 0.0;
+  dataj.extended_kernel = 0;
   const std::string text = listing_of([] { compute_from_restart(); });
+  EXPECT_EQ(dataj.approx_distance, 0.75);
+  EXPECT_EQ(dataj.extended_kernel, 1);
   EXPECT_EQ(trace_text(), "matrix gfout");
   EXPECT_EQ(count_of(text, " LOADING ONLY IN N.G.F. SECTION"), 1);
   EXPECT_EQ(count_of(text, "FREE SPACE"), 1);

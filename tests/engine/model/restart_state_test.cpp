@@ -26,8 +26,8 @@ constexpr const char* one = "start frequency matrix excitation";
 // The listing shows each stage of the trace by its own header or line: the
 // frequency block per frequency pass, the environment and timing per matrix
 // stage, per excitation its block, power budget or receiving row, the
-// pattern table per far-field stage, and the lines of the near-field,
-// coupling and file stages.
+// pattern table per far-field stage, the near-field table per near-field
+// stage, and the lines of the coupling and file stages.
 void expect_headers_match_trace(const std::string& listing) {
   auto stages = [](const char* name) {
     return static_cast<int>(std::count(stage_trace.begin(), stage_trace.end(), name));
@@ -42,7 +42,9 @@ void expect_headers_match_trace(const std::string& listing) {
   EXPECT_EQ(count_of(listing, "- - - EXCITATION - - -") + count_of(listing, "- - - POWER BUDGET") +
                 receiving_rows,
             stages("excitation"));
-  EXPECT_EQ(count_of(listing, "NEAR FIELD CALCULATION (NE, NH) IS NOT BUILT YET"), stages("near"));
+  EXPECT_EQ(count_of(listing, "- - - NEAR ELECTRIC FIELDS - - -") +
+                count_of(listing, "- - - NEAR MAGNETIC FIELDS - - -"),
+            stages("near"));
   EXPECT_EQ(count_of(listing, "- - - RADIATION PATTERNS - - -"), stages("far"));
   EXPECT_EQ(count_of(listing, "COUPLING CALCULATION (CP) IS NOT BUILT YET"), stages("couple"));
   EXPECT_EQ(count_of(listing, "WRITING THE N.G.F. FILE IS NOT BUILT YET"), stages("gfout"));

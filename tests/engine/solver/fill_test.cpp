@@ -150,7 +150,7 @@ TEST(MatrixFill, OutOfCoreBlocksHoldTheColumnsOfTheInCoreMatrix) {
   cmset(nu, work.data(), 1.0, 0);
   for (int b = 0; b < 4; ++b) {
     std::vector<unsigned char> rec;
-    ASSERT_TRUE(unit_read_record(11, rec));
+    ASSERT_EQ(unit_read_record(11, rec, sizeof(cplx) * 3 * nu), RecordRead::ok);
     ASSERT_EQ(rec.size(), sizeof(cplx) * 3 * nu);
     const cplx* cols = reinterpret_cast<const cplx*>(rec.data());
     const int w = b == 3 ? 1 : 3;

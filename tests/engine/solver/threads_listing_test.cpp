@@ -1,8 +1,8 @@
 // The engine program gives the same listing on one thread and on eight, for
 // a table of decks from one unknown to 600: wires with junctions and the
-// extended kernel, patches joined to wires, reflected and rotated
-// structures, perfect and reflecting grounds, networks, integration-limit
-// warnings and a small pivot. Only the clock readings (run identifier and
+// extended kernel, loads, patches joined to wires, reflected and rotated
+// structures, perfect and reflecting grounds, networks, near fields,
+// integration-limit warnings and a small pivot. Only the clock readings (run identifier and
 // timing lines) may differ.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -105,6 +105,10 @@ TEST(ThreadedEngine, ListingsOfOneAndEightThreadsAgree) {
        {"CM LINE", "CE", "GW 1,121,0.,0.,-.25,0.,0.,.25,.001", "GW 2,121,.3,0.,-.25,.3,0.,.25,.001",
         "GE", "KH 0,0,0,0,.2", "EX 0,1,61,0,1.,0.", "TL 1,30,2,30,75.,.37,0.,0.,0.,0.",
         "FR 0,1,0,0,299.8", pattern, "XQ", "EN"}},
+      {"loaded wire (conductivity and a series circuit) with near fields",
+       {"CM LOADED", "CE", "GW 1,300,0.,0.,-1.5,0.,0.,1.5,.001", "GE", "LD 5,1,1,300,5.8E7",
+        "LD 0,1,150,152,50.,1.E-6,1.E-12", "EX 0,1,150,0,1.,0.", "FR 0,1,0,0,299.8",
+        "NE 0,4,4,1,-.5,-.5,1.,.25,.25,0.", pattern, "XQ", "EN"}},
       {"monopole over perfect ground",
        {"CM MONOPOLE", "CE", "GW 1,150,0.,0.,0.,0.,0.,.75,.001", "GE 1", "GN 1", "EX 0,1,1,0,1.,0.",
         "FR 0,1,0,0,299.8", pattern, "XQ", "EN"}},

@@ -1,0 +1,169 @@
+// Every run of the engine program ends, and a run that fails says so: decks
+// that once never ended or ran on with numbers that are not numbers, listing
+// writes that fail under a file-size limit and on a full filesystem, and
+// input that would cost unbounded memory, each run with a time limit.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "engine/model/deck_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace deck_test;
+
+namespace {
+
+constexpr int time_limit_s = 20;  // every run of these tests ends well within it
+
+// Limits a child run is started under (0: none).
+struct run_limits {
+  rlim_t file_bytes = 0;
+  rlim_t memory_bytes = 0;
+};
+
+// What a run of the engine program left.
+struct engine_run {
+  int status = -1;         // exit status; -1 when killed or signalled
+  bool timed_out = false;  // killed at the time limit
+  std::string console;     // standard output and error
+  std::string listing;
+};
+
+// Runs an engine program in dir on the deck and listing that "INFILE.DAT" of
+// dir names, under the limits, killing it at the time limit.
+engine_run run_in(const fs::path& dir, const run_limits& limits = {},
+                  const char* program = VRX60_PATH, const char* listing = "D.OUT") {
+  const std::string console = (dir / "console.txt").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(99);
+    const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    rlimit rl{};
+    if (limits.file_bytes != 0) {
+      rl.rlim_cur = rl.rlim_max = limits.file_bytes;
+      setrlimit(RLIMIT_FSIZE, &rl);
+    }
+    if (limits.memory_bytes != 0) {
+      rl.rlim_cur = rl.rlim_max = limits.memory_bytes;
+      setrlimit(RLIMIT_AS, &rl);
+    }
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  engine_run r;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit_s);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!r.timed_out && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  r.console = read_file(console);
+  r.listing = read_file(dir / listing);
+  return r;
+}
+
+// Runs a deck text in a fresh directory.
+engine_run run_deck_limited(const std::string& deck, const run_limits& limits = {}) {
+  const fs::path dir = make_temp_dir();
+  write_file(dir / "INFILE.DAT", "D.ZOR\r\nD.OUT\r\n");
+  write_file(dir / "D.ZOR", deck);
+  engine_run r = run_in(dir, limits);
+  fs::remove_all(dir);
+  return r;
+}
+
+// A deck whose listing is large: a dipole and a pattern of 91 by 73 rows.
+const std::string long_listing_deck =
+    "CM LONG LISTING\r\nCE\r\nGW 1,9,0.,0.,-.25,0.,0.,.25,.001\r\nGE 0\r\n"
+    "EX 0,1,5,0,1.\r\nRP 0,91,73,1000,0.,0.,2.,5.\r\nEN\r\n";
+
+}  // namespace
+
+// A listing that cannot be written in full ends the run with status 1 and
+// a console line; the file holds what was written, not padded with NUL bytes.
+TEST(ListingWrites, FailUnderAFileSizeLimit) {
+  constexpr rlim_t limit = 64 * 1024;
+  const engine_run r = run_deck_limited(long_listing_deck, {.file_bytes = limit});
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.console.find(" ERROR writing file D.OUT"), std::string::npos) << r.console;
+  EXPECT_LE(r.listing.size(), limit);
+  EXPECT_GT(r.listing.size(), 0u);
+  EXPECT_EQ(r.listing.find('\0'), std::string::npos);
+}
+
+TEST(ListingWrites, FailOnAFullFilesystem) {
+  const fs::path dir = make_temp_dir();
+  write_file(dir / "INFILE.DAT", "D.ZOR\r\n'full/D.OUT'\r\n");  // quoted: a slash ends a bare name
+  write_file(dir / "D.ZOR", long_listing_deck);
+  fs::create_directory(dir / "full");
+  // A filesystem of 64 KiB in a mount namespace of its own; the listing is
+  // copied out before the namespace, and the filesystem with it, ends.
+  write_file(dir / "run.sh",
+             "mount -t tmpfs -o size=64k tmpfs full 2>/dev/null || exit 77\n"
+             "'" VRX60_PATH "'\nrc=$?\ncp full/D.OUT copied.OUT\nexit $rc\n");
+  const std::string cmd =
+      "cd '" + dir.string() + "' && unshare -m sh run.sh > console.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  const int status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  const std::string console = read_file(dir / "console.txt");
+  const std::string listing = read_file(dir / "copied.OUT");
+  fs::remove_all(dir);
+  if (status == 77 || console.find("unshare") != std::string::npos)
+    GTEST_SKIP() << "no small filesystem can be mounted here: " << console;
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(console.find(" ERROR writing file full/D.OUT"), std::string::npos) << console;
+  EXPECT_GT(listing.size(), 0u);
+  EXPECT_LE(listing.size(), 64u * 1024u);
+  EXPECT_EQ(listing.find('\0'), std::string::npos);
+}
+
+// Input that announces or holds far more than is used costs no more memory
+// than what is used: under a limit of 64 MiB of address space a grid file
+// announcing a 4 GiB record is refused with its message, and a card line of
+// 100 MB is read past beyond its 80 columns.
+TEST(BoundedMemory, HugeRecordsAndLinesUnderAMemoryLimit) {
+  constexpr rlim_t memory = 64u << 20;
+  {
+    const fs::path dir = make_temp_dir();
+    write_file(dir / "INFILE.DAT", "D.ZOR\r\nD.OUT\r\n");
+    write_file(dir / "D.ZOR",
+               "CM GRID\r\nCE\r\nGW 1,5,0.,0.,1.,0.,0.,1.5,.001\r\nGE 1\r\n"
+               "GN 2,0,0,0,10.,.01\r\nEX 0,1,3,0,1.\r\nXQ\r\nEN\r\n");
+    write_file(dir / "GRIDEX.ZOR", std::string("\xff\xff\xff\xff", 4) + std::string(64, 'g'));
+    const engine_run r = run_in(dir, {.memory_bytes = memory});
+    fs::remove_all(dir);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.listing.find(" ERROR READING SOMMERFELD GROUND FILE - GRIDEX.ZOR\r\n"),
+              std::string::npos);
+  }
+  {
+    const std::string junk(100u << 20, '7');
+    const engine_run r = run_deck_limited(
+        "CM LONG LINE\r\nCE " + junk + "\r\nGW 1,5,0.,0.,-.25,0.,0.,.25,.001" +
+            std::string(60, ' ') + junk + "\r\nGE 0\r\nEX 0,1,3,0,1.\r\nXQ\r\nEN\r\n",
+        {.memory_bytes = memory});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_NE(r.listing.find("ANTENNA INPUT PARAMETERS"), std::string::npos);
+    EXPECT_NE(r.listing.find(" RUN TIME ="), std::string::npos);
+  }
+}
