@@ -41,8 +41,10 @@ constexpr int panel_width = 128;
 // Rows of a triangular solve done directly rather than split in two.
 constexpr int triangle_leaf = 16;
 // Products of the work right of a panel (rows times columns times panel
-// width) a thread should have at least.
-constexpr long long trailing_work_per_thread = 1 << 21;
+// width) a thread should have at least: as for a block update. Orders up to
+// about 200 stay on one thread; a 301 by 301 matrix takes seven threads for
+// its first panel and is factored in two thirds of the time.
+constexpr long long trailing_work_per_thread = 1 << 19;
 // Columns of T per slab of that work: a multiple of the update's tile.
 constexpr int slab_unit = 4;
 

@@ -30,8 +30,10 @@ constexpr int cols_chunk = 1024; // columns of B packed at once
 constexpr int depth_chunk = 256; // k-range accumulated before C is updated
 
 // Products (m*n*k complex multiply-adds) a thread should have at least:
-// below this a thread costs more to wake than it saves.
-constexpr long long update_work_per_thread = 1 << 21;
+// some 0.15 ms of work, against 10 to 20 us to wake a thread. Measured on
+// the updates inside a panel of 3000 rows, a quarter of this minimum
+// gained nothing more and four times it lost a fifth of the gain.
+constexpr long long update_work_per_thread = 1 << 19;
 
 // A 64-byte aligned work buffer that grows on demand and lives for the run.
 struct PackBuffer {
