@@ -276,6 +276,16 @@ void wire_column(const BlockFill& f, int i, HeldLines& held) {
   }
 }
 
+// Adds sg times the components along (tx, ty, tz) of the three term fields
+// in dataj, spread over the components of source j, to one stored column.
+void add_tangential(const SourceTable& t, int j, cplx* col, double sg, double tx, double ty,
+                    double tz) {
+  add_source(t, j, col,
+             sg * (tx * dataj.field_const_x + ty * dataj.field_const_y + tz * dataj.field_const_z),
+             sg * (tx * dataj.field_sin_x + ty * dataj.field_sin_y + tz * dataj.field_sin_z),
+             sg * (tx * dataj.field_cos_x + ty * dataj.field_cos_y + tz * dataj.field_cos_z));
+}
+
 // Wire sources at the equations of patch p in the block: both share the
 // patch's magnetic field (computed for the first of them, as cmws does).
 void patch_column_pair(const BlockFill& f, int p, HeldLines& held) {
@@ -291,20 +301,8 @@ void patch_column_pair(const BlockFill& f, int p, HeldLines& held) {
     load_wire_source(j);
     hsfld(patch_x(s), patch_y(s), patch_z(s), 0.0);
     if (!held.fresh.empty()) held.take(j, 1, i);
-    if (col_odd) {
-      const double tx = patch_t2_x(s), ty = patch_t2_y(s), tz = patch_t2_z(s);
-      add_source(t, j, col_odd,
-                 sg * (tx * dataj.field_const_x + ty * dataj.field_const_y + tz * dataj.field_const_z),
-                 sg * (tx * dataj.field_sin_x + ty * dataj.field_sin_y + tz * dataj.field_sin_z),
-                 sg * (tx * dataj.field_cos_x + ty * dataj.field_cos_y + tz * dataj.field_cos_z));
-    }
-    if (col_even) {
-      const double tx = patch_t1_x(s), ty = patch_t1_y(s), tz = patch_t1_z(s);
-      add_source(t, j, col_even,
-                 sg * (tx * dataj.field_const_x + ty * dataj.field_const_y + tz * dataj.field_const_z),
-                 sg * (tx * dataj.field_sin_x + ty * dataj.field_sin_y + tz * dataj.field_sin_z),
-                 sg * (tx * dataj.field_cos_x + ty * dataj.field_cos_y + tz * dataj.field_cos_z));
-    }
+    if (col_odd) add_tangential(t, j, col_odd, sg, patch_t2_x(s), patch_t2_y(s), patch_t2_z(s));
+    if (col_even) add_tangential(t, j, col_even, sg, patch_t1_x(s), patch_t1_y(s), patch_t1_z(s));
   }
 }
 

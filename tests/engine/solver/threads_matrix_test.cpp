@@ -78,7 +78,7 @@ std::vector<std::string> with_crossings(std::vector<std::string> head,
 }
 
 TEST(ThreadedMatrix, FillAndFactorsAgreeOnOneThreeAndEightThreads) {
-  const std::string run_cards = "FR 0,1,0,0,299.8/EX 0,1,10,0,1.,0./XQ/EN";
+  const std::vector<std::string> run_cards = {"FR 0,1,0,0,299.8", "EX 0,1,10,0,1.,0.", "XQ", "EN"};
   struct Case {
     const char* name;
     std::vector<std::string> cards;
@@ -102,13 +102,7 @@ TEST(ThreadedMatrix, FillAndFactorsAgreeOnOneThreeAndEightThreads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> cards = c.cards;
-    std::size_t at = 0;
-    while (at <= run_cards.size()) {
-      std::size_t end = run_cards.find('/', at);
-      if (end == std::string::npos) end = run_cards.size();
-      cards.push_back(run_cards.substr(at, end - at));
-      at = end + 1;
-    }
+    cards.insert(cards.end(), run_cards.begin(), run_cards.end());
     const std::filesystem::path dir = deck_test::make_temp_dir();
     const std::string listing = deck_test::run_deck_text(dir, deck_of(cards));
     ASSERT_NE(listing.find("ANTENNA INPUT PARAMETERS"), std::string::npos) << listing.substr(0, 4000);
