@@ -6,7 +6,6 @@
 
 #include "blocks.h"
 #include "listing.h"
-#include "model/ngf_file.h"
 #include "listing.h"
 #include "units.h"
 #include "solver/coupling.h"
@@ -33,19 +32,6 @@ void not_built(const char* what) {
 }
 
 }  // namespace
-
-// Reading a numerical Green's function file (GF card) is not built yet: the
-// run stops with a listing line that says so.
-void gfil(int) {
-  wlist(3, "(' GF CARD - READING A NUMERICAL GREEN FUNCTION FILE IS NOT AVAILABLE YET')");
-  error_stop();
-}
-
-void fbngf(int, int, long long, int&, int&, int&, int&) {
-  not_built_stop("PARTITIONED MATRIX OF A N.G.F. STRUCTURE");
-}
-
-void gfout() { not_built("WRITING THE N.G.F. FILE"); }
 
 void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
            double, int) {

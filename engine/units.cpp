@@ -4,8 +4,10 @@
 // Every unit is a buffered file with the behaviour of a sequential file: a
 // write ends the file after what it wrote (what lay beyond is cut off when the
 // unit is closed), and reads never go past that end. A unit used without an
-// explicit open is "fort.<unit>": the first write creates or truncates it, the
-// first read opens it as it stands (an absent file is created empty).
+// explicit open is "fort.<unit>": the first write starts its data afresh
+// (an existing file is written over in place, so that its blocks are reused,
+// and cut at the end of the new data when the unit is closed), the first read
+// opens it as it stands (an absent file is created empty).
 //
 // A failed write, flush, seek or truncation ends the run with status 1 and a
 // console line naming the file. Closing a unit cuts the file at the end of
@@ -126,7 +128,7 @@ Unit& ready(int unit, bool for_write) {
   Unit& u = unit_at(unit);
   if (u.f) return u;
   std::string path = "fort." + std::to_string(unit);
-  bool ok = for_write ? attach(u, path, "w+b", false)
+  bool ok = for_write ? (attach(u, path, "r+b", false) || attach(u, path, "w+b", false))
                       : (attach(u, path, "r+b", true) || attach(u, path, "w+b", false));
   if (!ok) {
     report_failure(u, path, "opening");

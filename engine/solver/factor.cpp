@@ -26,14 +26,13 @@
 #include "listing.h"
 #include "solver/factor.h"
 #include "solver/factor_update.h"
+#include "solver/pivot_arith.h"
 #include "solver/workers.h"
 
 namespace {
 
 using cplx = std::complex<double>;
 
-// Squared pivot magnitude below which a warning is written.
-constexpr double small_pivot = 1.0E-10;
 // Orders up to this are factored column by column.
 constexpr int column_method_limit = 32;
 // Columns of T per panel of the blocked method.
@@ -47,23 +46,6 @@ constexpr int triangle_leaf = 16;
 constexpr long long trailing_work_per_thread = 1 << 19;
 // Columns of T per slab of that work: a multiple of the update's tile.
 constexpr int slab_unit = 4;
-
-// Squared magnitude re^2 + im^2.
-inline double sq_mag(cplx z) { return z.real() * z.real() + z.imag() * z.imag(); }
-
-// Plain complex product (no special handling of infinities).
-inline cplx mul(cplx a, cplx b) {
-  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
-}
-
-// Reciprocal (re, -im)/(re^2 + im^2); non-finite for a zero value.
-inline cplx recip(cplx z) {
-  double s = sq_mag(z);
-  return {z.real() / s, -z.imag() / s};
-}
-
-// Writes the small-pivot warning for step r (1-based) and squared magnitude m.
-void warn_pivot(int r, double m) { wlist(3, "(' ','PIVOT(',I3,')=',1P,E16.8)", {r, m}); }
 
 // The column method: step r reduces stored row r (column r of T) in a work
 // column by all earlier steps, chooses its pivot and stores its multipliers.
@@ -217,6 +199,9 @@ void factor_by_blocks(int n, cplx* a, int* pivots, int ld) {
 }
 
 }  // namespace
+
+// The small-pivot warning line.
+void warn_pivot(int r, double m) { wlist(3, "(' ','PIVOT(',I3,')=',1P,E16.8)", {r, m}); }
 
 // LU factors of the transpose of the stored n by n matrix, in place.
 void factr(int n, std::complex<double>* a, int* pivots, int ndim) {

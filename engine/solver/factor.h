@@ -38,10 +38,6 @@ void factrs(int nrow, int ncol, std::complex<double>* a, int* pivots, int* work,
 void solves(std::complex<double>* a, const int* pivots, std::complex<double>* b, int neq,
             int n_rhs, int ns, int n, int ms, int m, int f1, int f2);
 
-// Stand-in for the file-storage factorisation and solution (storage cases 3
-// to 5), which is not built yet: writes one listing line naming it and stops.
-[[noreturn]] void out_of_core_stop();
-
 // 10*log10(x), or the floor -999.99 for x below 1.0E-20.
 double db10(double x);
 

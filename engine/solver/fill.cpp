@@ -15,6 +15,7 @@
 #include "solver/efield.h"
 #include "solver/hfield.h"
 #include "solver/matrix_fill.h"
+#include "solver/out_of_core.h"
 #include "solver/patch_kernels.h"
 #include "solver/workers.h"
 #include "units.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr double pi_fill = 3.141592654;
 constexpr int patch_link_base = 10000;  // a link at or above this joins a patch
 constexpr int block_unit = 11;          // scratch unit of the out-of-core blocks
+constexpr int block_write_tag = 31;     // names the fill's block write to the block copier
 
 // Element (r, x) of the storage mode: adds v, or sets it when add is false.
 inline void put(cplx* mat, int ld, cplx* aux, int ldx, int mode, int r, int x, cplx v,
@@ -619,8 +621,8 @@ void cmset(int nu, cplx* mat, double khd, int ekf) {
       }
     }
     if (mc >= 3)
-      unit_write_record(block_unit, mat,
-                        sizeof(cplx) * static_cast<std::size_t>(matpar.block_columns) * ldm);
+      blckot(mat, block_unit, 1, static_cast<int>(2 * matpar.block_columns * ldm), 1,
+             block_write_tag);
   }
   // The kernels' working blocks are left as they were before the fill,
   // whichever thread computed what.

@@ -73,13 +73,6 @@ void split_columns(int nrow, int width, int& count, int& last) {
 
 }  // namespace
 
-// Stand-in for the file-storage factorisation and solution, not built yet:
-// names what is missing on the listing and stops.
-void out_of_core_stop() {
-  wlist(3, "(' MATRIX FILE STORAGE (OUT-OF-CORE FACTORIZATION AND SOLUTION) IS NOT BUILT YET')");
-  error_stop();
-}
-
 // Chooses the storage case and block sizes of the matrix and builds the
 // symmetry transform.
 void fblock(int nrow, int ncol, long long storage, long long reserve, int symmetry_kind) {
@@ -111,7 +104,7 @@ void fblock(int nrow, int ncol, long long storage, long long reserve, int symmet
           "(/,/,' MATRIX FILE STORAGE -  NO. BLOCKS=',I5,' COLUMNS PER BLOCK=',I5,"
           "' COLUMNS IN LAST BLOCK=',I5)",
           {matpar.block_count, matpar.block_columns, matpar.last_block_columns});
-    out_of_core_stop();
+    return;
   } else {
     long long width = storage / cols;
     if (width < 1) storage_error(nrow, ncol);
@@ -155,5 +148,4 @@ void fblock(int nrow, int ncol, long long storage, long long reserve, int symmet
     if (n_sec > max_sym_sections) symmetry_error(nrow, ncol);
     rotational_transform(n_sec);
   }
-  if (matpar.matrix_case >= 3) out_of_core_stop();
 }

@@ -253,7 +253,7 @@ TEST(FrequencyLoop, StandInsNameWhatIsNotBuilt) {
   std::string text = run_deck_text(
       dir, deck_of("EX 0,1,3/CP 1,1,1,2/XQ/NE 0,1,1,1,0.,0.,0.,0.,0.,0./WG/EN"));
   EXPECT_EQ(count_of(text, " COUPLING CALCULATION (CP) IS NOT BUILT YET\r\n"), 1);
-  EXPECT_EQ(count_of(text, " WRITING THE N.G.F. FILE IS NOT BUILT YET\r\n"), 1);
+  EXPECT_EQ(count_of(text, " ****NUMERICAL GREEN'S FUNCTION FILE ON TAPE 20 ****\r\n"), 1);
   EXPECT_NE(text.find(" RUN TIME ="), std::string::npos);
   std::filesystem::remove_all(dir);
 }
@@ -274,7 +274,14 @@ TEST(FrequencyLoop, LoadedStructureWithoutNewUnknownsKeepsItsFactors) {
   run.extended_kernel = 1;
   dataj.approx_distance = 0.0;
   dataj.extended_kernel = 0;
+  // The file written at the end goes to a directory of its own.
+  auto dir = make_temp_dir();
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
   const std::string text = listing_of([] { compute_from_restart(); });
+  unit_close(20);
+  std::filesystem::current_path(here);
+  std::filesystem::remove_all(dir);
   EXPECT_EQ(dataj.approx_distance, 0.75);
   EXPECT_EQ(dataj.extended_kernel, 1);
   EXPECT_EQ(trace_text(), "matrix gfout");

@@ -82,6 +82,7 @@ inline std::string run_geometry_stopping(const std::string& cards) {
   const std::filesystem::path dir = make_temp_dir();
   EXPECT_EXIT(
       {
+        std::filesystem::current_path(dir);
         reset_blocks();
         open_units(dir, cards);
         datagn();

@@ -569,12 +569,11 @@ TEST(GeometrySection, DeckEndsAndEmptyStructures) {
   EXPECT_EQ(listing.find("JUNCTIONS"), std::string::npos);
 }
 
-// GF is accepted after a GS card when nothing has been built; reading the
-// file is not available yet and stops the run with a line that says so.
+// GF is accepted after a GS card when nothing has been built: the file
+// reader runs and, with no file in the directory, stops the run.
 TEST(GeometrySection, GfAfterScalingReachesTheFileReader) {
   const std::string listing = geometry_test::run_geometry_stopping("GS 0 0 2/GF 0/GE");
-  EXPECT_EQ(geometry_test::last_lines(listing, 1),
-            " GF CARD - READING A NUMERICAL GREEN FUNCTION FILE IS NOT AVAILABLE YET");
+  EXPECT_EQ(geometry_test::last_lines(listing, 1), " ERROR OPENING N.G.F. FILE - NGF2D.ZOR");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void expect_headers_match_trace(const std::string& listing) {
             stages("near"));
   EXPECT_EQ(count_of(listing, "- - - RADIATION PATTERNS - - -"), stages("far"));
   EXPECT_EQ(count_of(listing, "COUPLING CALCULATION (CP) IS NOT BUILT YET"), stages("couple"));
-  EXPECT_EQ(count_of(listing, "WRITING THE N.G.F. FILE IS NOT BUILT YET"), stages("gfout"));
+  EXPECT_EQ(count_of(listing, "NUMERICAL GREEN'S FUNCTION FILE ON TAPE"), stages("gfout"));
   EXPECT_EQ(count_of(listing, "NORMALIZED RECEIVING PATTERN"), stages("receiving"));
   EXPECT_EQ(count_of(listing, "INPUT IMPEDANCE DATA"), stages("impedance"));
 }
@@ -176,17 +176,17 @@ TEST(RestartState, ComputationsEndWithTheBlankLayout) {
   ASSERT_NE(at, std::string::npos);
   std::size_t end = listing.find("\r\n", at) + 2;
   EXPECT_EQ(listing.substr(end, blank.size() + 20), blank + " ***** DATA CARD NO.");
-  // WG returns without the blank layout (after the line of the file writer
-  // that is not built yet); GD writes nothing after its echo.
+  // WG returns without the blank layout (after the lines of the file
+  // writer); GD writes nothing after its echo.
   listing = run_deck_text(dir, deck_of(cards({ex, "XQ", "WG", "GD", "EN"})));
   at = listing.find(" ***** DATA CARD NO.  3   WG");
   ASSERT_NE(at, std::string::npos);
   end = listing.find("\r\n", at) + 2;
-  if (listing.compare(end, 24, " ***** DATA CARD NO.  4 ") != 0) {
-    EXPECT_NE(listing.substr(end, listing.find("\r\n", end) - end).find("NOT BUILT YET"),
-              std::string::npos);
-    end = listing.find("\r\n", end) + 2;
-  }
+  const std::string file_lines =
+      "\r\n\r\n\r\n ****NUMERICAL GREEN'S FUNCTION FILE ON TAPE 20 ****\r\n"
+      "     MATRIX STORAGE -     25 COMPLEX NUMBERS\r\n\r\n\r\n\r\n";
+  EXPECT_EQ(listing.substr(end, file_lines.size()), file_lines);
+  end += file_lines.size();
   EXPECT_EQ(listing.substr(end, 24), " ***** DATA CARD NO.  4 ");
   at = listing.find("\r\n", end) + 2;
   EXPECT_EQ(listing.substr(at, 24), " ***** DATA CARD NO.  5 ");

@@ -1,11 +1,13 @@
 // Factorisation and solution of the whole interaction matrix by symmetric
 // modes: synthetic systems with rotational (block-circulant) and plane
 // (reflection group) symmetry, laid out as the fill leaves them, against the
-// known solution and a dense solve of the full system.
+// known solution and a dense solve of the full system, and the same systems
+// with the matrix on the scratch units against the in-core solution.
 #include <gtest/gtest.h>
 
 #include "blocks.h"
 #include "solver/factor.h"
+#include "solver/out_of_core.h"
 #include "solver_fixture.h"
 
 using solver_test::cplx;
@@ -140,4 +142,59 @@ TEST_F(FactorModes, NoUnknownsDoNothing) {
   solves(a, piv, a, 0, 1, 0, 0, 0, 0, 13, 14);
   EXPECT_EQ(a[0], cplx(5, 5));
   EXPECT_EQ(piv[0], 7);
+}
+
+TEST_F(FactorModes, FileStorageMatchesTheInCoreSolution) {
+  struct Case {
+    Shape s;
+    long long storage, reserve;
+    int matrix_case;
+  };
+  const Case cases[] = {
+      {{0, 1, 30, 5}, 800, 0, 3},     // no symmetry: four blocks on file
+      {{-1, 4, 3, 2}, 100, 0, 4},     // rotation, mode matrices in core, last block narrower
+      {{-1, 4, 3, 2}, 40, 0, 5},      // rotation, mode matrices in blocks of two columns
+      {{1, 2, 30, 10}, 3000, 0, 4},   // one plane, two blocks
+      {{1, 2, 30, 10}, 1200, 0, 5},   // one plane, five mode blocks, the last of two
+      {{2, 8, 1, 2}, 200, 100, 4},    // three planes, one block kept for every mode
+  };
+  unsigned seed = 300;
+  for (const Case& c : cases) {
+    const Shape& s = c.s;
+    SCOPED_TRACE(testing::Message() << "kind " << s.kind << " sections " << s.n_sec
+                                    << " storage " << c.storage);
+    solver_test::ScratchDir scratch;
+    const int u = s.ns + 2 * s.ms;
+    const int neq = s.n_sec * u;
+    fblock(u, neq, static_cast<long long>(neq) * neq, 0, s.kind);  // in core
+    SymmetricSystem sys = make_system(s, seed++);
+    std::vector<cplx> rhs = random_values(2 * static_cast<std::size_t>(neq), seed++);
+
+    std::vector<cplx> in_core = sys.stored, expect = rhs;
+    std::vector<int> piv(neq), work(neq);
+    factrs(u, neq, in_core.data(), piv.data(), work.data(), 11, 12, 13, 14);
+    solves(in_core.data(), piv.data(), expect.data(), neq, 2, s.ns, s.n_sec * s.ns, s.ms,
+           s.n_sec * s.ms, 13, 14);
+
+    solver_test::ListingCapture listing;
+    listing.open();
+    fblock(u, neq, c.storage, c.reserve, s.kind);
+    ASSERT_EQ(matpar.matrix_case, c.matrix_case);
+    // The fill's blocks on unit 11, each a full-length record.
+    const int nb = matpar.block_columns;
+    std::vector<cplx> block(static_cast<std::size_t>(nb) * neq);
+    for (int b = 0; b < matpar.block_count; ++b) {
+      const int w = b + 1 == matpar.block_count ? matpar.last_block_columns : nb;
+      std::copy(sys.stored.begin() + static_cast<long>(b) * nb * neq,
+                sys.stored.begin() + static_cast<long>(b * nb + w) * neq, block.begin());
+      blckot(block.data(), 11, 1, 2 * nb * neq, 1, 31);
+    }
+    unit_rewind(11);
+    std::vector<cplx> buffer(static_cast<std::size_t>(neq) * u + c.storage);
+    std::vector<cplx> got = rhs;
+    factrs(u, neq, buffer.data(), piv.data(), work.data(), 11, 12, 13, 14);
+    solves(buffer.data(), piv.data(), got.data(), neq, 2, s.ns, s.n_sec * s.ns, s.ms,
+           s.n_sec * s.ms, 13, 14);
+    EXPECT_LT(solver_test::max_diff(got, expect), 1e-12);
+  }
 }

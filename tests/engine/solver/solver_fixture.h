@@ -8,6 +8,7 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -63,6 +64,30 @@ class PlanBlocks : public ::testing::Test {
  private:
   matpar_block saved_plan_{};
   smat_block saved_transform_{};
+};
+
+// A fresh working directory for the scratch units "fort.11" to "fort.16",
+// which the engine makes in the current directory; the units are closed
+// and the directory removed at the end.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vrx_scratch_XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+    here_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  ~ScratchDir() {
+    for (int u = 11; u <= 16; ++u) unit_close(u);
+    std::filesystem::current_path(here_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const std::filesystem::path& path() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_, here_;
 };
 
 // Entries uniform in the unit square around 0.

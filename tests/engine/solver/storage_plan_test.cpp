@@ -1,5 +1,5 @@
-// The storage plan: in-core cases, the plan lines and stops of the file
-// storage cases, the storage and symmetry errors, and the symmetry
+// The storage plan: in-core cases, the plan lines and block sizes of the
+// file storage cases, the storage and symmetry errors, and the symmetry
 // transforms.
 #include <gtest/gtest.h>
 
@@ -15,9 +15,6 @@ class StoragePlan : public solver_test::PlanBlocks {};
 using solver_test::ListingCapture;
 
 namespace {
-
-const char not_built[] =
-    " MATRIX FILE STORAGE (OUT-OF-CORE FACTORIZATION AND SOLUTION) IS NOT BUILT YET\r\n";
 
 void clear_plan() {
   matpar = matpar_block{};
@@ -98,33 +95,34 @@ TEST_F(StoragePlan, RotationalTransformIsThePhaseTable) {
   EXPECT_LT(std::abs(smat.sym_transform(16, 16) - cplx(std::cos(phase), std::sin(phase))), 1e-15);
 }
 
-TEST_F(StoragePlan, FileStoragePlansPrintTheirLinesAndStop) {
+TEST_F(StoragePlan, FileStoragePlansPrintTheirLines) {
   struct Case {
     int nrow, ncol;
     long long storage, reserve;
     int kind;
+    int matrix_case, sym_blocks, sym_columns, sym_last, words;
     const char* lines;
   };
   const Case cases[] = {
       // No symmetry, storage of the 1500 build with the reserve: two blocks of 750.
-      {1500, 1500, 2250000, 1125000, 0,
+      {1500, 1500, 2250000, 1125000, 0, 3, 2, 750, 750, 1125000,
        "\r\n\r\n MATRIX FILE STORAGE -  NO. BLOCKS=    2 COLUMNS PER BLOCK=  750 COLUMNS IN LAST "
        "BLOCK=  750\r\n"},
       // 3000 unknowns without reserve: width min(375, 750), eight blocks.
-      {3000, 3000, 2250000, 0, 0,
+      {3000, 3000, 2250000, 0, 0, 3, 8, 375, 375, 1125000,
        "\r\n\r\n MATRIX FILE STORAGE -  NO. BLOCKS=    8 COLUMNS PER BLOCK=  375 COLUMNS IN LAST "
        "BLOCK=  375\r\n"},
       // A short last block.
-      {70, 70, 3600, 0, 0,
+      {70, 70, 3600, 0, 0, 3, 3, 25, 20, 1750,
        "\r\n\r\n MATRIX FILE STORAGE -  NO. BLOCKS=    3 COLUMNS PER BLOCK=   25 COLUMNS IN LAST "
        "BLOCK=   20\r\n"},
       // Symmetry with the reserve: out of core by S-R, but the block width S/ncol
       // is cut to nrow, one block; the mode matrices fit.
-      {20, 120, 3600, 1800, -1,
+      {20, 120, 3600, 1800, -1, 4, 1, 20, 20, 400,
        "\r\n\r\n MATRIX FILE STORAGE -  NO. BLOCKS=    1 COLUMNS PER BLOCK=   20 COLUMNS IN LAST "
        "BLOCK=   20\r\n SUBMATRICIES FIT IN CORE\r\n"},
       // Mode matrices too large as well: partitioned.
-      {50, 100, 3600, 1800, 1,
+      {50, 100, 3600, 1800, 1, 5, 2, 36, 14, 1800,
        "\r\n\r\n MATRIX FILE STORAGE -  NO. BLOCKS=    2 COLUMNS PER BLOCK=   36 COLUMNS IN LAST "
        "BLOCK=   14\r\n SUBMATRIX PARTITIONING -  NO. BLOCKS=    2 COLUMNS PER BLOCK=   36 "
        "COLUMNS IN LAST BLOCK=   14\r\n"},
@@ -132,13 +130,14 @@ TEST_F(StoragePlan, FileStoragePlansPrintTheirLinesAndStop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.nrow << "," << c.ncol);
     ListingCapture listing;
-    EXPECT_EXIT(
-        {
-          unit_open(3, listing.path(), OpenMode::Replace);
-          fblock(c.nrow, c.ncol, c.storage, c.reserve, c.kind);
-        },
-        testing::ExitedWithCode(1), "");
-    EXPECT_EQ(listing.text(), std::string(c.lines) + not_built);
+    listing.open();
+    fblock(c.nrow, c.ncol, c.storage, c.reserve, c.kind);
+    EXPECT_EQ(listing.text(), c.lines);
+    EXPECT_EQ(matpar.matrix_case, c.matrix_case);
+    EXPECT_EQ(matpar.sym_block_count, c.sym_blocks);
+    EXPECT_EQ(matpar.sym_block_columns, c.sym_columns);
+    EXPECT_EQ(matpar.sym_last_block_columns, c.sym_last);
+    EXPECT_EQ(matpar.matrix_words, c.words);
   }
 }
 

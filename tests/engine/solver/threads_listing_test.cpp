@@ -1,9 +1,9 @@
 // The engine program gives the same listing on one thread and on eight, for
-// a table of decks from one unknown to 600: wires with junctions and the
+// a table of decks from one unknown to over a thousand: wires with junctions and the
 // extended kernel, loads, patches joined to wires, reflected and rotated
-// structures, perfect and reflecting grounds, networks, near fields,
-// integration-limit warnings and a small pivot. Only the clock readings (run identifier and
-// timing lines) may differ.
+// structures, perfect and reflecting grounds, networks, near fields, a
+// matrix out of core, integration-limit warnings and a small pivot. Only
+// the clock readings (run identifier and timing lines) may differ.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -21,7 +21,7 @@ std::string without_clock_lines(const std::string& listing) {
   std::string kept;
   for (const std::string& l : deck_test::listing_lines(listing)) {
     if (l.find("Run ID") != std::string::npos || l.find(" SEC.,  FACTOR=") != std::string::npos ||
-        l.find(" RUN TIME =") != std::string::npos)
+        l.find(" RUN TIME =") != std::string::npos || l.find(" TIME TAKEN ") != std::string::npos)
       continue;
     kept += l + "\n";
   }
@@ -130,6 +130,10 @@ TEST(ThreadedEngine, ListingsOfOneAndEightThreadsAgree) {
       {"rotated array of four",
        {"CM ROTATION", "CE", "GW 1,100,.3,0.,-.23,.3,0.,.23,.001", "GR 1,4", "GE",
         "EX 0,1,50,0,1.,0.", "FR 0,1,0,0,299.8", pattern, "XQ", "EN"}},
+      {"plate and wire out of core, the second block from a patch's second equation",
+       {"CM FILE STORAGE", "CE", "SM 20,15,-1.,-.75,0.,1.,-.75,0.", "SC 0,0,1.,.75,0.",
+        "GW 1,461,.05,0.,0.,.05,0.,4.6,.001", "GE", "WG", "EX 0,1,1,0,1.,0.", "FR 0,1,0,0,299.8",
+        "RP 0,3,2,1000,0.,0.,45.,90.", "EN"}},
       {"crossing thin wires: integration-limit warnings", crossing_wires()},
       {"coincident patches: a small pivot", coincident_patches()},
   };
