@@ -1,10 +1,11 @@
 // Block update C := C - A*B of row-major complex blocks for the blocked LU
-// factorisation. A large update is shared among the worker threads by
-// slabs of whole tiles of C (columns, or rows when C is tall), each slab
-// updated by the same path as a whole block would be. The operands are copied into aligned panels (A by groups of
+// factorisation. The operands are copied into aligned panels (A by groups of
 // four rows, B by groups of four columns, B also as (-im, re) so that a
 // complex product becomes two real multiply-adds), and a 4 x 4 tile kernel
 // accumulates the products of one k-range before subtracting them from C.
+// A large update is shared among the worker threads by slabs of whole tiles
+// of C (columns, or rows when C is tall), each slab updated by the same path
+// and the same k-ranges as the whole block would be.
 //
 // The tile kernel is written once with 4-wide vector types and compiled twice:
 // for the 256-bit instruction set (chosen at run time when the processor has
@@ -13,11 +14,11 @@
 // lane by lane, without fused multiply-adds, so their results are identical.
 #include "solver/factor_update.h"
 
-#include "solver/workers.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "solver/workers.h"
 
 namespace {
 
@@ -231,7 +232,8 @@ void block_update(int m, int n, int k, const std::complex<double>* a, int lda,
   const int parts = std::min(threads, tiles);
   auto slab = [&](int part, int) {
     const int first = static_cast<int>(static_cast<long long>(tiles) * part / parts) * tile;
-    const int last = std::min(length, static_cast<int>(static_cast<long long>(tiles) * (part + 1) / parts) * tile);
+    const int last = std::min(
+        length, static_cast<int>(static_cast<long long>(tiles) * (part + 1) / parts) * tile);
     if (by_columns)
       path(m, last - first, k, reals(a), lda, reals(b + first), ldb, reals(c + first), ldc);
     else

@@ -591,8 +591,8 @@ void cmset(int nu, cplx* mat, double khd, int ekf) {
     f.p1 = (f.ip1 + 1) / 2;
     f.wire_parts = std::max(0, f.iw - f.i1 + 1);
     const int patch_parts = f.ip1 <= f.ip2 ? (f.ip2 + 1) / 2 - f.p1 + 1 : 0;
-    const int threads =
-        threads_for(static_cast<long long>(f.w) * (nseg + 2LL * npatch), fill_evaluations_per_thread);
+    const long long evaluations = static_cast<long long>(f.w) * (nseg + 2LL * npatch);
+    const int threads = threads_for(evaluations, fill_evaluations_per_thread);
     f.held.resize(threads);
     auto first_pass = [&f](int k, int thread) { wire_source_part(f, k, thread); };
     run_parts(f.wire_parts + patch_parts, threads, first_pass);

@@ -34,8 +34,9 @@ std::string run_with_threads(const std::string& deck, int threads) {
   const std::filesystem::path dir = deck_test::make_temp_dir();
   deck_test::write_file(dir / "INFILE.DAT", "D.ZOR\r\nD.OUT\r\n");
   deck_test::write_file(dir / "D.ZOR", deck);
-  const std::string cmd = "cd '" + dir.string() + "' && OMP_NUM_THREADS=" +
-                          std::to_string(threads) + " '" VRX1500_PATH "' > /dev/null 2>&1";
+  const std::string cmd = "cd '" + dir.string() +
+                          "' && OMP_NUM_THREADS=" + std::to_string(threads) +
+                          " '" VRX1500_PATH "' > /dev/null 2>&1";
   const int rc = std::system(cmd.c_str());
   std::string listing = deck_test::read_file(dir / "D.OUT");
   std::filesystem::remove_all(dir);
@@ -62,7 +63,8 @@ std::vector<std::string> crossing_wires() {
     c.push_back("GW " + t2 + ",1," + x(d) + ",-.03,0.," + x(d) + ",.03,0.,1.E-7");
     c.push_back("GW " + t3 + ",1," + x(d + .004) + ",.002,-.04," + x(d + .004) + ",.002,.04,1.E-7");
   }
-  for (int g = 0; g < 70; ++g) c.push_back("SP 0,0," + x(0.2 * g + .02) + ",1.E-9,0.,0.,-90.,.0025");
+  for (int g = 0; g < 70; ++g)
+    c.push_back("SP 0,0," + x(0.2 * g + .02) + ",1.E-9,0.,0.,-90.,.0025");
   c.insert(c.end(), {"GE", "EX 0,1,1,0,1.,0.", "FR 0,1,0,0,299.8", "RP 0,1,1,1000,90.,0.,0.,0.",
                      "XQ", "EN"});
   return c;
@@ -99,8 +101,8 @@ TEST(ThreadedEngine, ListingsOfOneAndEightThreadsAgree) {
       {"600 segments: junctions, helix, arc, extended kernel",
        {"CM JUNCTIONS", "CE", "GW 1,200,0.,0.,-1.,0.,0.,1.,.001", "GW 2,100,0.,0.,0.,1.,0.,0.,.001",
         "GW 3,100,0.,0.,0.,-1.,0.,0.,.001", "GH 4,100,5.,.2,.1,.1,.1,.1,.001",
-        "GA 5,100,1.5,0.,180.,.002", "GE", "EK", "EX 0,1,100,0,1.,0.", "FR 0,1,0,0,299.8",
-        pattern, "XQ", "EN"}},
+        "GA 5,100,1.5,0.,180.,.002", "GE", "EK", "EX 0,1,100,0,1.,0.", "FR 0,1,0,0,299.8", pattern,
+        "XQ", "EN"}},
       {"two dipoles, KH distance and a transmission line",
        {"CM LINE", "CE", "GW 1,121,0.,0.,-.25,0.,0.,.25,.001", "GW 2,121,.3,0.,-.25,.3,0.,.25,.001",
         "GE", "KH 0,0,0,0,.2", "EX 0,1,61,0,1.,0.", "TL 1,30,2,30,75.,.37,0.,0.,0.,0.",

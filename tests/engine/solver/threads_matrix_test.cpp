@@ -66,12 +66,11 @@ std::string deck_of(const std::vector<std::string>& cards) {
 std::vector<std::string> with_crossings(std::vector<std::string> head,
                                         const std::vector<std::string>& tail) {
   for (int g = 0; g < 10; ++g) {
-    const std::string d = std::to_string(0.2 * g), t = std::to_string(3 * g + 10);
-    auto at = [&](double dx) { return std::to_string(0.2 * g + dx); };
-    head.push_back("GW " + t + ",1," + at(-.05) + ",5.,0.," + at(.05) + ",5.,0.,1.E-7");
-    head.push_back("GW " + std::to_string(3 * g + 11) + ",1," + d + ",4.97,0.," + d + ",5.03,0.,1.E-7");
-    head.push_back("GW " + std::to_string(3 * g + 12) + ",1," + at(.004) + ",5.002,-.04," + at(.004) +
-                   ",5.002,.04,1.E-7");
+    auto x = [&](double dx) { return std::to_string(0.2 * g + dx); };
+    auto gw = [&](int k) { return "GW " + std::to_string(3 * g + 10 + k) + ",1,"; };
+    head.push_back(gw(0) + x(-.05) + ",5.,0.," + x(.05) + ",5.,0.,1.E-7");
+    head.push_back(gw(1) + x(0) + ",4.97,0.," + x(0) + ",5.03,0.,1.E-7");
+    head.push_back(gw(2) + x(.004) + ",5.002,-.04," + x(.004) + ",5.002,.04,1.E-7");
   }
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
@@ -105,7 +104,8 @@ TEST(ThreadedMatrix, FillAndFactorsAgreeOnOneThreeAndEightThreads) {
     cards.insert(cards.end(), run_cards.begin(), run_cards.end());
     const std::filesystem::path dir = deck_test::make_temp_dir();
     const std::string listing = deck_test::run_deck_text(dir, deck_of(cards));
-    ASSERT_NE(listing.find("ANTENNA INPUT PARAMETERS"), std::string::npos) << listing.substr(0, 4000);
+    ASSERT_NE(listing.find("ANTENNA INPUT PARAMETERS"), std::string::npos)
+        << listing.substr(0, 4000);
     ASSERT_EQ(netcx.equation_count, c.unknowns);
     const Outcome one = fill_and_factor(dir, 1);
     for (int threads : {3, 8}) {

@@ -73,8 +73,8 @@ TEST(WorkerPool, ThreadCountFromTheEnvironment) {
   const struct {
     const char* value;
     int count;  // 0: the processors
-  } cases[] = {{"1", 1},   {"3", 3},  {" 8 ", 8}, {"2,1", 2}, {"100000", 256},
-               {"0", 0},   {"-2", 0}, {"", 0},    {"four", 0}, {"3x", 0}};
+  } cases[] = {{"1", 1}, {"3", 3},  {" 8 ", 8}, {"2,1", 2},  {"100000", 256},
+               {"0", 0}, {"-2", 0}, {"", 0},    {"four", 0}, {"3x", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("OMP_NUM_THREADS='") + c.value + "'");
     const ThreadSetting s(c.value);
