@@ -8,7 +8,6 @@
 #include "listing.h"
 #include "listing.h"
 #include "units.h"
-#include "solver/coupling.h"
 #include "solver/ground_kernel.h"
 #include "solver/excitation.h"
 #include "solver/matrix_fill.h"
@@ -43,8 +42,6 @@ void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
            int) {
   not_built_stop("FACTORISATION OF THE PARTITIONED N.G.F. MATRIX");
 }
-
-void couple(const std::complex<double>*, double) { not_built("COUPLING CALCULATION (CP)"); }
 
 // The Sommerfeld/Norton ground is not built yet: a run that asks for it
 // stops with one listing line.
