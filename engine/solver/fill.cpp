@@ -13,6 +13,7 @@
 #include "blocks.h"
 #include "solver/basis.h"
 #include "solver/efield.h"
+#include "solver/ground_kernel.h"
 #include "solver/hfield.h"
 #include "solver/matrix_fill.h"
 #include "solver/out_of_core.h"
@@ -324,9 +325,17 @@ struct PartSink {
   ~PartSink() { kernel_warning_sink() = previous; }
 };
 
+// Starts a part from the caller's kernel state, the grid interpolation's
+// cell forgotten: what a part computes does not depend on the parts its
+// thread ran before it.
+void start_part(const BlockFill& f) {
+  kernel_state_load(*f.start);
+  intrp_cache() = intrp_state{};
+}
+
 // First pass, part k: a wire equation, or the equations of one patch.
 void wire_source_part(BlockFill& f, int k, int thread) {
-  kernel_state_load(*f.start);
+  start_part(f);
   HeldLines& held = f.held[thread];
   const PartSink sink(held);
   if (k < f.wire_parts) {
@@ -369,7 +378,7 @@ std::vector<int> junction_splits(int i1, int iw, int m, int ns) {
 // section q file after those of every wire source, as cmset's calls would
 // write them: section by section, cmsw before cmss.
 void patch_source_part(BlockFill& f, int k, int thread) {
-  kernel_state_load(*f.start);
+  start_part(f);
   HeldLines& held = f.held[thread];
   const PartSink sink(held);
   const int n = data.sym_seg_count, m = data.sym_patch_count;

@@ -1,9 +1,10 @@
 // The engine program gives the same listing on one thread and on eight, for
-// a table of decks from one unknown to over a thousand: wires with junctions and the
-// extended kernel, loads, patches joined to wires, reflected and rotated
-// structures, perfect and reflecting grounds, networks, near fields, a
-// matrix out of core, integration-limit warnings and a small pivot. Only
-// the clock readings (run identifier and timing lines) may differ.
+// a table of decks from one unknown to over a thousand: wires with
+// junctions and the extended kernel, loads, patches joined to wires,
+// reflected and rotated structures, perfect, reflecting and Sommerfeld
+// grounds, networks, near fields, a matrix out of core, integration-limit
+// warnings and a small pivot. Only the clock readings (run identifier and
+// timing lines) may differ.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -28,14 +29,16 @@ std::string without_clock_lines(const std::string& listing) {
   return kept;
 }
 
-// Runs VRX1500 on the deck with OMP_NUM_THREADS=threads; the listing, with
-// the exit status appended.
-std::string run_with_threads(const std::string& deck, int threads) {
+// Runs VRX1500 on the deck with OMP_NUM_THREADS=threads, after gridex with
+// grid_args when they are given; the listing, with the exit status appended.
+std::string run_with_threads(const std::string& deck, const std::string& grid_args, int threads) {
   const std::filesystem::path dir = deck_test::make_temp_dir();
   deck_test::write_file(dir / "INFILE.DAT", "D.ZOR\r\nD.OUT\r\n");
   deck_test::write_file(dir / "D.ZOR", deck);
-  const std::string cmd = "cd '" + dir.string() +
-                          "' && OMP_NUM_THREADS=" + std::to_string(threads) +
+  const std::string grid =
+      grid_args.empty() ? "" : "'" GRIDEX_PATH "' " + grid_args + " > /dev/null && ";
+  const std::string cmd = "cd '" + dir.string() + "' && " + grid +
+                          "OMP_NUM_THREADS=" + std::to_string(threads) +
                           " '" VRX1500_PATH "' > /dev/null 2>&1";
   const int rc = std::system(cmd.c_str());
   std::string listing = deck_test::read_file(dir / "D.OUT");
@@ -90,6 +93,7 @@ TEST(ThreadedEngine, ListingsOfOneAndEightThreadsAgree) {
   struct Case {
     const char* name;
     std::vector<std::string> cards;
+    std::string grid_args = "";  // gridex arguments of a Sommerfeld ground
   };
   const Case cases[] = {
       {"one segment",
@@ -117,6 +121,11 @@ TEST(ThreadedEngine, ListingsOfOneAndEightThreadsAgree) {
       {"dipole over a reflecting ground, two frequencies",
        {"CM GROUND", "CE", "GW 1,141,0.,0.,.2,0.,.3,1.7,.001", "GE 0", "GN 0,0,0,0,10.,.01",
         "EX 0,1,71,0,1.,0.", "FR 0,2,0,0,290.,10.", pattern, "XQ", "EN"}},
+      {"wires over the Sommerfeld/Norton ground",
+       {"CM SOMMERFELD", "CE", "GW 1,300,0.,0.,.1,0.,0.,3.,.001",
+        "GW 2,100,.5,0.,.05,1.5,0.,.05,.001", "GW 3,60,-1.,-.3,.02,-1.,.3,.9,.001", "GE 1",
+        "GN 2,0,0,0,10.,.01", "EX 0,1,150,0,1.,0.", "FR 0,1,0,0,299.8", pattern, "XQ", "EN"},
+       "10 0.01 299.8"},
       {"plate with a monopole at a patch centre",
        {"CM PLATE", "CE", "SM 8,8,-.5,-.5,0.,.5,-.5,0.", "SC 0,0,.5,.5,0.",
         "GW 1,10,.0625,.0625,0.,.0625,.0625,.25,.001", "GE", "EX 0,1,1,0,1.,0.", "FR 0,1,0,0,299.8",
@@ -142,7 +151,8 @@ TEST(ThreadedEngine, ListingsOfOneAndEightThreadsAgree) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string deck = deck_of(c.cards);
-    const std::string one = run_with_threads(deck, 1), eight = run_with_threads(deck, 8);
+    const std::string one = run_with_threads(deck, c.grid_args, 1),
+                      eight = run_with_threads(deck, c.grid_args, 8);
     ASSERT_NE(one.find("\r\n RUN TIME ="), std::string::npos) << one.substr(0, 3000);
     EXPECT_EQ(without_clock_lines(one), without_clock_lines(eight));
   }
