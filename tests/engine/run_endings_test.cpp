@@ -238,6 +238,9 @@ TEST(ListingWrites, FailOnAFullFilesystem) {
 // announcing a 4 GiB record is refused with its message, and a card line of
 // 100 MB is read past beyond its 80 columns.
 TEST(BoundedMemory, HugeRecordsAndLinesUnderAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+#endif
   constexpr rlim_t memory = 64u << 20;
   {
     const fs::path dir = make_temp_dir();
