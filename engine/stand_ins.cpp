@@ -8,7 +8,6 @@
 #include "listing.h"
 #include "listing.h"
 #include "units.h"
-#include "solver/ground_kernel.h"
 #include "solver/excitation.h"
 #include "solver/matrix_fill.h"
 #include "solver/networks.h"
@@ -43,21 +42,3 @@ void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
   not_built_stop("FACTORISATION OF THE PARTITIONED N.G.F. MATRIX");
 }
 
-// The Sommerfeld/Norton ground is not built yet: a run that asks for it
-// stops with one listing line.
-[[noreturn]] static void sommerfeld_stop() {
-  wlist(3, "(' SOMMERFELD/NORTON GROUND IS NOT BUILT YET - RUN STOPPED')");
-  error_stop();
-}
-
-void sflds(double, std::complex<double>*) { sommerfeld_stop(); }
-
-void rom2(double, double, std::complex<double>*, double) { sommerfeld_stop(); }
-
-// The Norton ground wave is not built yet: a pattern near a lossy ground
-// stops with a listing line that says so.
-void gwave(std::complex<double>&, std::complex<double>&, std::complex<double>&,
-           std::complex<double>&, std::complex<double>&) {
-  wlist(3, "(' GROUND WAVE FIELDS NEAR A FINITE GROUND ARE NOT AVAILABLE YET')");
-  error_stop();
-}
