@@ -13,8 +13,6 @@
 #include "solver/excitation.h"
 #include "solver/matrix_fill.h"
 #include "solver/networks.h"
-#include "solver/partition_fill.h"
-#include "solver/partitioned.h"
 #include "solver/patterns.h"
 #include "units.h"
 
@@ -25,24 +23,7 @@ void not_built(const char* what) {
   wlist(3, "(' ',A,' IS NOT BUILT YET')", {what});
 }
 
-// The line, then the stop of a run whose numbers would be wrong.
-[[noreturn]] void not_built_stop(const char* what) {
-  not_built(what);
-  error_stop();
-}
-
 }  // namespace
-
-void cmngf(std::complex<double>*, std::complex<double>*, std::complex<double>*, int, int, int,
-           double, int) {
-  not_built_stop("MATRIX FILL OF NEW WIRES WITH A N.G.F.");
-}
-
-void facgf(std::complex<double>*, std::complex<double>*, std::complex<double>*,
-           std::complex<double>*, std::complex<double>*, int*, int*, int, int, int, int, int,
-           int) {
-  not_built_stop("FACTORISATION OF THE PARTITIONED N.G.F. MATRIX");
-}
 
 void couple(const std::complex<double>*, double) { not_built("COUPLING CALCULATION (CP)"); }
 
