@@ -3,8 +3,9 @@
 // partitions B, C and D that couple the new unknowns to the saved ones are
 // held, in the matrix store after the saved factors or in blocks on the
 // scratch units), the re-blocking of B from rows to columns (reblk), and the
-// Schur complement S = D' - C'(saved)^-1 B formed and factored in core or
-// out of core (facgf).
+// Schur complement of the new unknowns, S = M22 - M21 M11^-1 M12 (M11 the
+// saved matrix, M12 = B, M21 and M22 held transposed in C and D), formed
+// and factored in core or out of core (facgf).
 #include "solver/partitioned.h"
 
 #include <algorithm>
@@ -25,14 +26,8 @@ constexpr int listing_unit = 3;
 constexpr int unit_s = 11, unit_d = 12, unit_saved = 13, unit_b = 14, unit_c = 15,
               unit_bcol = 16;
 
-// Columns of block i of the new equations (and of the new unknowns).
-int bcd_columns(int i) {
-  return i == matpar.ngf_bcd_blocks ? matpar.ngf_bcd_last_rows : matpar.ngf_bcd_rows;
-}
-
 // Rows of row block j of B.
 int b_rows_of(int j) { return j == matpar.ngf_b_blocks ? matpar.ngf_b_last_rows : matpar.ngf_b_rows; }
-
 
 // Writes the storage error of the partitions and stops.
 [[noreturn]] void partition_storage_error(long long storage, int neq, int neq2) {
@@ -101,7 +96,7 @@ void fbngf(int neq, int neq2, long long storage, int& sb, int& sc, int& sd, int&
 void reblk(std::complex<double>* b, std::complex<double>* c, int neq, int b_rows, int neq2) {
   unit_rewind(unit_bcol);
   for (int i = 1; i <= matpar.ngf_bcd_blocks; ++i) {
-    const int h = bcd_columns(i);
+    const int h = ngf_block_columns(i);
     const int s = (i - 1) * matpar.ngf_bcd_rows;
     unit_rewind(unit_b);
     for (int j = 1; j <= matpar.ngf_b_blocks; ++j) {
@@ -133,7 +128,7 @@ void facgf(std::complex<double>* a, std::complex<double>* b, std::complex<double
   if (nc == 2) unit_rewind(unit_b);
   // The saved inverse times B, a column block at a time.
   for (int i = 1; i <= blocks; ++i) {
-    const int h = bcd_columns(i);
+    const int h = ngf_block_columns(i);
     const int words = static_cast<int>(2L * neq * h);
     if (nc > 1) blckin(w, u, 1, words, 1, 0);
     solves(a, pivots, w, neq, h, ns, nold, ms, mold, unit_saved, unit_saved);
@@ -148,14 +143,14 @@ void facgf(std::complex<double>* a, std::complex<double>* b, std::complex<double
   }
   // D - C^T (saved inverse B), block of new equations by block of new unknowns.
   for (int i = 1; i <= blocks; ++i) {
-    const int h = bcd_columns(i);
+    const int h = ngf_block_columns(i);
     if (nc != 1) {
       blckin(c, unit_c, 1, static_cast<int>(2L * neq * h), 1, 0);
       blckin(d, unit_d, 1, static_cast<int>(2L * neq2 * h), 1, 0);
       unit_rewind(unit_b);
     }
     for (int j = 1; j <= blocks; ++j) {
-      const int g = bcd_columns(j);
+      const int g = ngf_block_columns(j);
       const int s = (j - 1) * width;
       if (nc > 1) blckin(b, unit_b, 1, static_cast<int>(2L * neq * g), 1, 0);
       for (int e = 0; e < h; ++e) {
@@ -185,7 +180,7 @@ void facgf(std::complex<double>* a, std::complex<double>* b, std::complex<double
     std::vector<cplx> block(static_cast<std::size_t>(neq2) * width);
     for (int i = 1; i <= blocks; ++i) {
       blckin(block.data(), unit_s, 1, static_cast<int>(2L * neq2 * width), 1, 0);
-      std::copy(block.begin(), block.begin() + static_cast<long>(neq2) * bcd_columns(i),
+      std::copy(block.begin(), block.begin() + static_cast<long>(neq2) * ngf_block_columns(i),
                 b + static_cast<long>(i - 1) * width * neq2);
     }
     unit_rewind(unit_s);
@@ -216,4 +211,9 @@ void restore_plan(const matpar_block& held) {
   matpar.sym_block_columns = held.sym_block_columns;
   matpar.sym_last_block_columns = held.sym_last_block_columns;
   matpar.matrix_case = held.matrix_case;
+}
+
+// Columns of block i of the new equations (and of the new unknowns).
+int ngf_block_columns(int i) {
+  return i == matpar.ngf_bcd_blocks ? matpar.ngf_bcd_last_rows : matpar.ngf_bcd_rows;
 }

@@ -28,3 +28,7 @@ void facgf(std::complex<double>* a, std::complex<double>* b, std::complex<double
 // and solve it; returns the plan to put back with restore_plan.
 matpar_block use_schur_blocks();
 void restore_plan(const matpar_block& held);
+
+// Columns in block i (1-based) of the column blocks of the new equations
+// and new unknowns.
+int ngf_block_columns(int i);

@@ -20,11 +20,6 @@ namespace {
 
 constexpr int unit_s = 11, unit_saved = 13, unit_b = 14, unit_c = 15, unit_bcol = 16;
 
-// Columns of block j of the new equations or unknowns.
-int bcd_columns(int j) {
-  return j == matpar.ngf_bcd_blocks ? matpar.ngf_bcd_last_rows : matpar.ngf_bcd_rows;
-}
-
 // Moves the entries nold+1 .. n+2*mold from (new segments, saved patch
 // components) to (saved patch components, new segments), or back.
 void reorder(cplx* b, int nold, int n, int mold, bool saved_first) {
@@ -60,7 +55,7 @@ void solgf(cplx* a, cplx* b_part, cplx* c_part, cplx* d_part, cplx* b, int* pivo
   solves(a, pivots, b, neq, 1, ns, nold, ms, mold, unit_saved, unit_saved);
   // Right side of the new equations: b2 - C^T y1.
   for (int j = 1; j <= blocks; ++j) {
-    const int h = bcd_columns(j), s = (j - 1) * width;
+    const int h = ngf_block_columns(j), s = (j - 1) * width;
     if (nc > 1) blckin(c_part, unit_c, 1, static_cast<int>(2L * neq * h), 1, 0);
     for (int e = 0; e < h; ++e) {
       const cplx* ce = c_part + static_cast<long>(e) * neq;
@@ -89,7 +84,7 @@ void solgf(cplx* a, cplx* b_part, cplx* c_part, cplx* d_part, cplx* b, int* pivo
   }
   // x1 = y1 - (saved inverse B) x2.
   for (int j = 1; j <= blocks; ++j) {
-    const int g = bcd_columns(j), s = (j - 1) * width;
+    const int g = ngf_block_columns(j), s = (j - 1) * width;
     if (nc > 1) blckin(b_part, unit_b, 1, static_cast<int>(2L * neq * g), 1, 0);
     for (int l = 0; l < g; ++l) {
       const cplx xl = x2[s + l];
