@@ -6,13 +6,51 @@
 #include <iostream>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "frontend/main_sequence.h"
 #include "platform/answer_dialogs.h"
+#include "platform/plotter.h"
 #include "platform/process.h"
 #include "platform/x11_dialogs.h"
 
 const char* const UsageText =
-    "usage: probebench [--answers FILE] [--transcript FILE] [--plots DIR] [--gnuplot PATH]";
+    "usage: probebench [--answers FILE] [--transcript FILE] [--plots DIR] [--gnuplot PATH] [--help]";
+
+// The help text names the build's plotter as the default.
+std::string HelpText() {
+  return std::string() +
+      UsageText + "\n"
+      "\n"
+      "The probe optimizer workbench. It works in the current directory, which must\n"
+      "hold the engine VRX1500 for the antenna problems, and writes its report\n"
+      "(the function key with .DAT appended) and its plot files there.\n"
+      "\n"
+      "  --answers FILE     answer the dialogs from FILE instead of asking: one answer\n"
+      "                     per non-empty line, ANSWER or TITLE = ANSWER, in the order\n"
+      "                     the dialogs come; after the last line every dialog takes\n"
+      "                     its default and questions No. Information boxes and the\n"
+      "                     progress also go to standard error, and the progress\n"
+      "                     window's lines to standard output.\n"
+      "  --transcript FILE  record every dialog and its answer in FILE, one line each.\n"
+      "  --plots DIR        draw every plot as a PNG file in DIR (created when missing;\n"
+      "                     the plots of an earlier run there are removed). Without it\n"
+      "                     plots open in windows when there is a display and a gnuplot\n"
+      "                     with a window terminal; else, and always with --answers,\n"
+      "                     they go to the directory plots.\n"
+      "  --gnuplot PATH     the gnuplot program to start (default " + PlotterPath + ").\n"
+      "  --help             show this text and end.\n"
+      "\n"
+      "Without --answers the dialogs are windows when a display can be opened, else\n"
+      "questions on the terminal (Enter keeps the default, <cancel> cancels).\n"
+      "\n"
+      "Exit status: 0 at a normal end (also when the run is not confirmed); 1 when\n"
+      "gnuplot or the engine is missing, the probe arrays do not fit in memory, a\n"
+      "file the run needs cannot be written, or the engine's results cannot be\n"
+      "trusted; 2 for a bad option, an unreadable answers file, an unwritable\n"
+      "transcript or plot directory, or an answers file that does not fit the\n"
+      "dialogs.\n";
+}
 
 namespace {
 
@@ -26,10 +64,14 @@ struct DialogLayerGuard {
 
 }  // namespace
 
-// Each option takes the next word as its value.
+// Each option but --help takes the next word as its value.
 bool ParseCommandLine(int argc, char** argv, CommandLine& options) {
   for (int k = 1; k < argc; ++k) {
     const std::string word = argv[k];
+    if (word == "--help") {
+      options.help = true;
+      continue;
+    }
     std::string* value = nullptr;
     if (word == "--answers") value = &options.answers;
     if (word == "--transcript") value = &options.transcript;
@@ -45,8 +87,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& options) {
 int ProbebenchMain(int argc, char** argv) {
   CommandLine options;
   if (!ParseCommandLine(argc, argv, options)) {
-    std::cerr << UsageText << '\n';
+    std::cerr << UsageText << "\n(probebench --help explains the options)\n";
     return 2;
+  }
+  if (options.help) {
+    std::cout << HelpText();
+    return 0;
   }
   std::vector<AnswerLine> answers;
   if (!options.answers.empty() && !ReadAnswersFile(options.answers, answers)) {
@@ -65,9 +111,7 @@ int ProbebenchMain(int argc, char** argv) {
                   : !options.answers.empty() ? kDefaultScriptPlots
                                              : "";
   if (!PlotDirectory.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(PlotDirectory, ec);
-    if (!std::filesystem::is_directory(PlotDirectory)) {
+    if (!PreparePlotDirectory(PlotDirectory)) {
       std::cerr << "probebench: cannot create the plot directory " << PlotDirectory << '\n';
       return 2;
     }
@@ -77,9 +121,9 @@ int ProbebenchMain(int argc, char** argv) {
   std::ostream* record = options.transcript.empty() ? nullptr : &transcript;
   DialogLayerGuard guard;
   if (!options.answers.empty())
-    SetDialogLayer(ScriptedDialogLayer(answers, record, std::cout));
+    SetDialogLayer(ScriptedDialogLayer(answers, record, std::cout, &std::cerr, isatty(2) == 1));
   else if (WindowedDisplayAvailable())
-    SetDialogLayer(WindowedDialogLayer());
+    SetDialogLayer(WindowedDialogLayer(record));
   else
     SetDialogLayer(ConsoleDialogLayer(std::cin, std::cout, record));
   try {

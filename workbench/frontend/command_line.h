@@ -10,16 +10,21 @@ struct CommandLine {
   std::string transcript;  // --transcript FILE: every dialog recorded
   std::string plots;       // --plots DIR: plots drawn into files there
   std::string gnuplot;     // --gnuplot PATH: the plotter to start
+  bool help = false;       // --help: the options explained, nothing run
 };
 
 // Usage line written on standard error for a bad option.
 extern const char* const UsageText;
+// What --help writes on standard output: the usage, every option, the
+// back-ends and the exit statuses.
+std::string HelpText();
 
 // Parses argv[1..]; false for an unknown option or a missing value.
 bool ParseCommandLine(int argc, char** argv, CommandLine& options);
 
 // The program: options, back-end, then the main sequence. Exit status 0 at
-// a normal end, 1 after a start check or array failure, 2 for a bad option,
+// a normal end or after --help, 1 after a failure of the main sequence
+// (WorkbenchMain), 2 for a bad option,
 // an unreadable answers file, an unwritable transcript or plot directory,
 // or an answers file that does not match the dialogs.
 int ProbebenchMain(int argc, char** argv);

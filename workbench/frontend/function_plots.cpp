@@ -4,6 +4,7 @@
 
 #include "frontend/main_sequence.h"
 #include "frontend/plot_interface.h"
+#include "optimizer/antenna_problems.h"
 #include "optimizer/objectives.h"
 #include "platform/files.h"
 
@@ -46,27 +47,41 @@ void PlotParrottF4(std::string& FunctionName, Array1<Real>& XiMin, Array1<Real>&
 }
 
 // Tabulates the objective on an N by N grid in blocks of constant x1, then
-// draws the surface and waits for the plotter.
+// draws the surface and waits for the plotter. The grid of an antenna problem
+// is one batch of engine runs; when its results cannot be trusted
+// (EvaluationFailure) nothing is drawn.
 void PlotFunctionSurface(std::string& FunctionName, Array1<Real>& XiMin, Array1<Real>& XiMax,
                          Array3<Real>& R) {
-  const bool antenna = FunctionName == "PBM_1" || FunctionName == "PBM_2" ||
-                       FunctionName == "PBM_3" || FunctionName == "PBM_4" ||
-                       FunctionName == "PBM_5";
-  const int16_t n = antenna ? kCoarseGrid : kFineGrid;
+  const int antenna = AntennaProblemNumber(FunctionName);
+  const int16_t n = antenna != 0 ? kCoarseGrid : kFineGrid;
   const Real d1 = (XiMax(1) - XiMin(1)) / static_cast<Real>(n - 1);
   const Real d2 = (XiMax(2) - XiMin(2)) / static_cast<Real>(n - 1);
-  std::vector<std::string> lines;
   int16_t nd = 2, p = 1;
   int32_t j = 0;
+  // The grid points in table order, and their values.
+  std::vector<Real> x1s, x2s, zs;
+  std::vector<std::vector<std::string>> decks;
   for (int16_t i = 1; i <= n; ++i) {
     R(1, 1, 0) = XiMin(1) + d1 * static_cast<Real>(i - 1);
     for (int16_t k = 1; k <= n; ++k) {
       R(1, 2, 0) = XiMin(2) + d2 * static_cast<Real>(k - 1);
-      const Real z = ObjectiveFunction(R, nd, p, j, FunctionName);
-      lines.push_back(ApplyMask("######.###### ######.###### #######.######^^^^",
-                                {R(1, 1, 0), R(1, 2, 0), z}));
+      x1s.push_back(R(1, 1, 0));
+      x2s.push_back(R(1, 2, 0));
+      if (antenna != 0)
+        decks.push_back(AntennaDeckCards(antenna, R, nd, p, j));
+      else
+        zs.push_back(ObjectiveFunction(R, nd, p, j, FunctionName));
     }
-    lines.push_back("");
+  }
+  if (antenna != 0) {
+    EvaluateAntennaDecks(antenna, decks, "the function plot", zs);
+    if (!EvaluationFailure.empty()) return;
+  }
+  std::vector<std::string> lines;
+  for (size_t k = 0; k < zs.size(); ++k) {
+    lines.push_back(ApplyMask("######.###### ######.###### #######.######^^^^",
+                              {x1s[k], x2s[k], zs[k]}));
+    if ((k + 1) % static_cast<size_t>(n) == 0) lines.push_back("");
   }
   WritePlotFile("TwoDplot.DAT", lines);
 

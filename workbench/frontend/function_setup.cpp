@@ -2,12 +2,12 @@
 #include "frontend/function_setup.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "frontend/main_sequence.h"
 #include "frontend/parameter_editing.h"
 #include "optimizer/antenna_problems.h"
 #include "optimizer/constants.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -29,10 +29,13 @@ SetupEntry TwoAxes(const char* key, int16_t nd, int16_t np_nd, int32_t nt, Real 
   return {key, nd, true, np_nd, nt, lo1, hi1, true, lo2, hi2, grid};
 }
 
-// Writes "INFILE.DAT" naming the deck and the listing of antenna problem n.
+// Writes "INFILE.DAT" naming the deck and the listing of antenna problem n;
+// when it cannot be written no engine run can be trusted (EvaluationFailure).
 void WriteInfile(char n) {
-  std::ofstream out("INFILE.DAT", std::ios::binary | std::ios::trunc);
-  out << "PBM" << n << ".ZOR\r\n" << "PBM" << n << ".OUT\r\n";
+  const std::string stem = std::string("PBM") + n;
+  std::string error;
+  if (!WriteWholeFile("INFILE.DAT", stem + ".ZOR\r\n" + stem + ".OUT\r\n", error))
+    EvaluationFailure = "'INFILE.DAT' could not be written (" + error + ").";
 }
 
 }  // namespace

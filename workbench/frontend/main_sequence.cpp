@@ -1,12 +1,16 @@
 // The main sequence of the workbench, its run matrix and the report.
 #include "frontend/main_sequence.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "frontend/function_setup.h"
 #include "frontend/plots.h"
 #include "frontend/run_report.h"
 #include "frontend/selection.h"
+#include "optimizer/antenna_problems.h"
 #include "optimizer/benchmark_suite.h"
 #include "optimizer/constants.h"
 #include "optimizer/optimizer_run.h"
@@ -36,10 +40,44 @@ const int16_t kNGamma = 11;
 // Largest probe count whose one-dimensional runs get the probe-evolution plot.
 const int16_t kMaxNp1D = 15;
 
-// Creates or truncates a side file holding one line.
-void WriteSideFile(const char* name, const char* line) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << line << "\r\n";
+// Creates or truncates a side file holding one line; false, with the reason
+// in error, when it cannot be written.
+bool WriteSideFile(const char* name, const char* line, std::string& error) {
+  return WriteWholeFile(name, std::string(line) + "\r\n", error);
+}
+
+// The second line of a start-check box: the path that was looked at for the
+// program (a regular file that may be executed).
+std::string TriedLine(const std::string& program) {
+  std::error_code ignored;
+  const std::filesystem::path path =
+      std::filesystem::absolute(ProgramPath(program), ignored).lexically_normal();
+  return "\rTried: " + path.string();
+}
+
+// Shows why the run cannot go on; the exit status of a failed run.
+int RunFailure(const std::string& why) {
+  InfoBox("ERROR!  " + why + "  Run terminated.");
+  return 1;
+}
+
+// The system's reason for the last failed file operation, in parentheses
+// (empty when it gave none).
+std::string ErrnoReason() {
+  return errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string();
+}
+
+// Writes a piece of the report and hands it to the file at once, so that a
+// failure shows at the row that met it; false when it did not reach the file.
+bool WriteReport(std::ofstream& report, const std::string& text) {
+  errno = 0;
+  report << text << std::flush;
+  return static_cast<bool>(report);
+}
+
+// The reason a report write failed, for the failure box.
+std::string ReportFailure(const std::string& name) {
+  return "The report '" + name + "' could not be written" + ErrnoReason() + ".";
 }
 
 // Decimal text without blanks of an integer.
@@ -136,6 +174,8 @@ int WorkbenchMain() {
   int16_t NGamma = kNGamma, NpNdMin = kNpNdMin, NpNdMax = kNpNdMax;
 
   InitialProbePicture = PictureInitialProbes;
+  EvaluationFailure.clear();
+  EngineStartWarned = false;
 
   FillFoxholeA();
   InitMathConstants();
@@ -147,17 +187,21 @@ int WorkbenchMain() {
   DesktopSize(ScreenWidth, ScreenHeight);
 
   if (!ProgramExists("wgnuplot.exe")) {
-    InfoBox("WARNING!  'wgnuplot.exe' not found.  Run terminated.");
+    InfoBox("WARNING!  'wgnuplot.exe' not found.  Run terminated." + TriedLine("wgnuplot.exe"));
     return 1;
   }
   if (!ProgramExists("VRX1500.EXE")) {
-    InfoBox("WARNING!  'VRX1500.EXE' not found.  Run terminated.");
+    InfoBox("WARNING!  'VRX1500.EXE' not found.  Run terminated." + TriedLine("VRX1500.EXE"));
     return 1;
   }
 
-  WriteSideFile("ENDERR.DAT", "NO");
-  WriteSideFile("FILE_MSG.DAT", "NO");
-  WriteSideFile("NHSCALE.DAT", "0.00001");
+  const char* const side_files[][2] = {
+      {"ENDERR.DAT", "NO"}, {"FILE_MSG.DAT", "NO"}, {"NHSCALE.DAT", "0.00001"}};
+  for (const auto& side : side_files) {
+    std::string error;
+    if (!WriteSideFile(side[0], side[1], error))
+      return RunFailure("'" + std::string(side[0]) + "' could not be written (" + error + ").");
+  }
   DeleteFile("ProbeCoordinates.DAT");
   DeleteFile("Frep.DAT");
 
@@ -166,6 +210,7 @@ int WorkbenchMain() {
   SelectTestFunction(FunctionName);
   SetupFunction(FunctionName, Nd, Np, Nt, G, DelT, Alpha, Beta, Frep, R, A, M, XiMin, XiMax,
                 XiMinStart, XiMaxStart, Ldiag, InitProbes, InitAccel, FrepMode);
+  if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
 
   const Real SavedG = G, SavedDelT = DelT, SavedAlpha = Alpha, SavedBeta = Beta, SavedFrep = Frep;
   if (!CreateProbeArrays(Np, Nd, Nt, R, A, M)) {
@@ -177,6 +222,7 @@ int WorkbenchMain() {
     InfoBox("Begin computing plot of function " + FunctionName + "?  May take a while - be patient...");
   if (Nd == 1) PlotParrottF4(FunctionName, XiMin, XiMax, R);
   if (Nd == 2) PlotFunctionSurface(FunctionName, XiMin, XiMax, R);
+  if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
   if (!CreateProbeArrays(Np, Nd, Nt, R, A, M)) {
     ShowArrayFailure(Np, Nd, Nt);
     return 1;
@@ -184,7 +230,10 @@ int WorkbenchMain() {
 
   ConfirmRun(FunctionName, Nd, Np, Nt, G, DelT, Alpha, Beta, Frep, R, A, M, InitProbes, InitAccel,
              FrepMode, RunConfirmed, AdaptiveDS, EarlyTerm);
-  if (RunConfirmed != "YES") return 0;
+  if (RunConfirmed != "YES") {
+    Notice("Run not confirmed: nothing was run and no report was written.");
+    return 0;
+  }
 
   int32_t WindowHandle = 0;
   OpenProgressWindow(FunctionName, WindowHandle);
@@ -195,8 +244,11 @@ int WorkbenchMain() {
       static_cast<int16_t>(AlphaLevels * GLevels * ((kNpNdMax - kNpNdMin) / 2 + 1) * kNGamma);
   InfoBox("Tot Runs=" + DecimalText16(TotRuns));
 
-  std::ofstream RunReport(FunctionName + ".DAT", std::ios::binary | std::ios::trunc);
-  RunReport << ReportHeading(RunID, FunctionName) << ReportHeader();
+  const std::string ReportName = FunctionName + ".DAT";
+  errno = 0;
+  std::ofstream RunReport(ReportName, std::ios::binary | std::ios::trunc);
+  if (!RunReport)
+    return RunFailure("The report '" + ReportName + "' could not be created" + ErrnoReason() + ".");
   ReportRow row0;
   row0.nt = Nt;
   row0.nd = Nd;
@@ -209,7 +261,9 @@ int WorkbenchMain() {
   row0.frep_mode = FrepMode;
   row0.fitness = -9999;
   row0.init_probes = InitProbes;
-  RunReport << ReportRowLine(row0) << ReportRule();
+  if (!WriteReport(RunReport, ReportHeading(RunID, FunctionName) + ReportHeader() +
+                                  ReportRowLine(row0) + ReportRule()))
+    return RunFailure(ReportFailure(ReportName));
 
   Real BestOverall = kBelowAnyFitness, BestFitness = 0, BestG = 0, BestAlpha = 0, Gamma = 0;
   int64_t TotalNeval = 0;
@@ -235,6 +289,8 @@ int WorkbenchMain() {
       RunOptimizer(Nd, Np, Nt, G, DelT, Alpha, Beta, Frep, R, A, M, XiMin, XiMax, Ldiag, InitProbes,
                    InitAccel, FrepMode, FunctionName, LastStep, EarlyTerm, BestFitness, GammaIndex,
                    NGamma, Gamma, BestOverall, AdaptiveDS, NpNdMax, NpNdMin, RunNo, TotRuns);
+      // A run whose evaluations cannot be trusted has no row: the matrix ends.
+      if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
       if (BestFitness >= BestOverall) {
         BestRunNo = RunNo;
         BestOverall = BestFitness;
@@ -245,14 +301,19 @@ int WorkbenchMain() {
       }
       const int64_t Neval = static_cast<int64_t>(Np) * (static_cast<int64_t>(LastStep) + 1);
       TotalNeval += Neval;
-      RunReport << ReportRowLine({RunNo, Gamma, Nt, Nd, Np, G, DelT, Alpha, Beta, LastStep, Neval,
-                                  Frep, FrepMode, BestFitness, InitProbes});
+      if (!WriteReport(RunReport, ReportRowLine({RunNo, Gamma, Nt, Nd, Np, G, DelT, Alpha, Beta,
+                                                 LastStep, Neval, Frep, FrepMode, BestFitness,
+                                                 InitProbes})))
+        return RunFailure(ReportFailure(ReportName));
     }
   }
-  RunReport << ReportTotalLine(TotalNeval);
+  if (!WriteReport(RunReport, ReportTotalLine(TotalNeval)))
+    return RunFailure(ReportFailure(ReportName));
 
   if (BestRunNo == 0) {
+    errno = 0;
     RunReport.close();
+    if (RunReport.fail()) return RunFailure(ReportFailure(ReportName));
     InfoBox("No best run: no run's best fitness is a number.");
     return 0;
   }
@@ -275,13 +336,19 @@ int WorkbenchMain() {
   RunOptimizer(Nd, Np, Nt, G, DelT, Alpha, Beta, Frep, R, A, M, XiMin, XiMax, Ldiag, InitProbes,
                InitAccel, FrepMode, FunctionName, LastStep, EarlyTerm, BestFitness, BestGammaIndex,
                NGamma, Gamma, BestOverall, AdaptiveDS, NpNdMax, NpNdMin, RunNo, TotRuns);
+  if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
   RestoreDecisionSpace(Nd, XiMin, XiMax, XiMinStart, XiMaxStart);
 
-  RunReport << ReportRule()
-            << ReportRowLine({BestRunNo, Gamma, Nt, Nd, Np, G, DelT, Alpha, Beta, LastStep,
-                              static_cast<int64_t>(Np) * (static_cast<int64_t>(LastStep) + 1), Frep,
-                              FrepMode, BestFitness, InitProbes});
+  if (!WriteReport(RunReport,
+                   ReportRule() + ReportRowLine({BestRunNo, Gamma, Nt, Nd, Np, G, DelT, Alpha, Beta,
+                                                 LastStep,
+                                                 static_cast<int64_t>(Np) *
+                                                     (static_cast<int64_t>(LastStep) + 1),
+                                                 Frep, FrepMode, BestFitness, InitProbes})))
+    return RunFailure(ReportFailure(ReportName));
+  errno = 0;
   RunReport.close();
+  if (RunReport.fail()) return RunFailure(ReportFailure(ReportName));
 
   int16_t BestProbe = 0;
   int32_t BestStep = 0;

@@ -41,6 +41,8 @@ bool CreateProbeArrays(int16_t Np, int16_t Nd, int32_t Nt, Array3<Real>& R, Arra
                        Array2<Real>& M);
 
 // Runs the workbench once from start to end. Returns the exit status: 0 at
-// a normal end (a refused confirmation included), 1 after a start check or
-// probe arrays that cannot be created.
+// a normal end (a refused confirmation included), 1 after a start check,
+// probe arrays that cannot be created, a side file, "INFILE.DAT" or the
+// report that cannot be written, or antenna results that cannot be trusted
+// (EvaluationFailure); each failure is shown in a box first.
 int WorkbenchMain();

@@ -14,6 +14,7 @@
 
 std::string AddNoise;
 bool EngineStartWarned = false;
+std::string EvaluationFailure;
 
 namespace {
 
@@ -151,25 +152,74 @@ void Pbm5Cards(std::vector<std::string>& cards, Array3<Real>& R, int16_t Nd, int
   cards.push_back("RP 0,1,1,1001,90.,0.,0.,0.,1000.");
 }
 
-// Writes problem n's deck, runs the engine on it and reads the fitness back.
-// The previous listing is removed first, so a failed run never reads the
-// gain of an earlier probe.
-Real EvaluateAntenna(int n, Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
-  const std::string stem = "PBM" + std::to_string(n);
-  const std::vector<std::string> cards = AntennaDeckCards(n, R, Nd, p, j);
-  {
-    std::ofstream deck(stem + ".ZOR", std::ios::binary | std::ios::trunc);
-    for (const std::string& card : cards) deck << card << "\r\n";
+// What one evaluation left: its fitness before noise and whether the engine
+// wrote a listing.
+struct EngineResult {
+  Real fitness = 1;
+  bool listing = false;
+};
+
+// One evaluation in the current directory: the deck written whole, the old
+// listing gone, the engine run, the gain read back. A deck or listing that
+// fails sets EvaluationFailure and the engine is not started.
+EngineResult RunEngineOnDeck(const std::string& stem, const std::vector<std::string>& cards) {
+  EngineResult result;
+  const std::string deck_name = stem + ".ZOR", listing_name = stem + ".OUT";
+  std::string deck, error;
+  for (const std::string& card : cards) deck += card + "\r\n";
+  if (!WriteWholeFile(deck_name, deck, error)) {
+    EvaluationFailure = "The deck '" + deck_name + "' could not be written (" + error + ").";
+    return result;
   }
-  DeleteFile(stem + ".OUT");
+  if (!RemoveName(listing_name, error)) {
+    EvaluationFailure = "The old listing '" + listing_name + "' could not be removed (" + error +
+                        "), so a new one could not be told from it.";
+    return result;
+  }
   if (StartHiddenProgram("VRX1500.EXE", {}) < 0 && !EngineStartWarned) {
     EngineStartWarned = true;
     InfoBox("WARNING!  'VRX1500' could not be started.");
   }
-  return ListingFitness(stem + ".OUT");
+  result.listing = FileExists(listing_name);
+  if (result.listing) result.fitness = ListingFitness(listing_name);
+  return result;
+}
+
+// A single evaluation of problem n for probe p at step j.
+Real EvaluateAntenna(int n, Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
+  std::vector<Real> fitness;
+  EvaluateAntennaDecks(n, {AntennaDeckCards(n, R, Nd, p, j)}, "", fitness);
+  return fitness.front();
 }
 
 }  // namespace
+
+// Keys "PBM_1" to "PBM_5".
+int AntennaProblemNumber(const std::string& FunctionName) {
+  if (FunctionName.size() != 5 || FunctionName.compare(0, 4, "PBM_") != 0) return 0;
+  const char n = FunctionName[4];
+  return n >= '1' && n <= '5' ? n - '0' : 0;
+}
+
+// The decks one after another, then the noise in deck order, then the check
+// of the batch.
+int EvaluateAntennaDecks(int n, const std::vector<std::vector<std::string>>& decks,
+                         const std::string& batch, std::vector<Real>& fitness) {
+  const std::string stem = "PBM" + std::to_string(n);
+  fitness.assign(decks.size(), 1);
+  int listings = 0;
+  for (size_t k = 0; k < decks.size() && EvaluationFailure.empty(); ++k) {
+    const EngineResult result = RunEngineOnDeck(stem, decks[k]);
+    fitness[k] = result.fitness;
+    if (result.listing) ++listings;
+  }
+  if (n == 2 && AddNoise == "YES")
+    for (Real& f : fitness) f = f + GaussRandom(0, kNoiseSigma);
+  if (!batch.empty() && !decks.empty() && listings == 0 && EvaluationFailure.empty())
+    EvaluationFailure = "The engine wrote no listing '" + stem + ".OUT' for any of the " +
+                        std::to_string(decks.size()) + " evaluations of " + batch + ".";
+  return listings;
+}
 
 // Head, geometry, GE, excitation, FR, RP, XQ and EN cards of problem n.
 std::vector<std::string> AntennaDeckCards(int n, Array3<Real>& R, int16_t& Nd, int16_t& p,
@@ -221,9 +271,7 @@ Real Pbm1Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
 
 // Ten-dipole array: one engine run on "PBM2.ZOR", plus noise when switched on.
 Real Pbm2Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
-  Real fitness = EvaluateAntenna(2, R, Nd, p, j);
-  if (AddNoise == "YES") fitness = fitness + GaussRandom(0, kNoiseSigma);
-  return fitness;
+  return EvaluateAntenna(2, R, Nd, p, j);
 }
 
 // Phased circular array: one engine run on "PBM3.ZOR".

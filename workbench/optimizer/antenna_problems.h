@@ -19,6 +19,16 @@ extern std::string AddNoise;
 // warning shows once per workbench start.
 extern bool EngineStartWarned;
 
+// Why the antenna results of this workbench start cannot be trusted; empty
+// while they can. Set by the first of: "INFILE.DAT" not written, a deck not
+// written whole, an old listing that could not be removed, a batch of
+// evaluations for which the engine wrote no listing at all. The optimizer
+// run and the main sequence end the run once it is set.
+extern std::string EvaluationFailure;
+
+// The antenna problem (1 to 5) of a function key, 0 for any other key.
+int AntennaProblemNumber(const std::string& FunctionName);
+
 // Gain of a centre-fed straight dipole (length x1, direction theta = x2).
 Real Pbm1Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j);
 // Gain of ten parallel half-wave dipoles spaced x1 apart (theta = x2).
@@ -34,6 +44,18 @@ Real Pbm5Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j);
 // order, without line ends; the run-ID card carries the clock's date and time.
 std::vector<std::string> AntennaDeckCards(int n, Array3<Real>& R, int16_t& Nd, int16_t& p,
                                           int32_t& j);
+
+// Evaluates antenna problem n once per deck (the cards of AntennaDeckCards),
+// in deck order: the deck is written, the old listing removed, the engine
+// run and the gain read back. fitness[k] is the fitness of deck k (1 where
+// no listing was read), plus the second problem's noise, drawn in deck order,
+// when AddNoise is "YES". An evaluation whose deck was not written whole or
+// whose old listing is still there runs no engine and reads no listing; it
+// sets EvaluationFailure, and the decks after it are not run. When batch
+// names the evaluations (for example "step 3") and not one of them read a
+// listing, EvaluationFailure says so. Returns the number of listings read.
+int EvaluateAntennaDecks(int n, const std::vector<std::vector<std::string>>& decks,
+                         const std::string& batch, std::vector<Real>& fitness);
 
 // The total-gain text of the first pattern row of a listing: columns 37 to 44
 // of the line after the first line holding "DEGREES  DEGREES", blanks removed;

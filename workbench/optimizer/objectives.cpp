@@ -73,6 +73,22 @@ Real ObjectiveFunction(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j,
   return 0;
 }
 
+// The antenna problems as one batch of decks; every other key probe by probe.
+void EvaluateProbes(Array3<Real>& R, int16_t& Nd, const int16_t& Np, int32_t& j,
+                    std::string& FunctionName, Array2<Real>& M) {
+  const int n = AntennaProblemNumber(FunctionName);
+  if (n == 0) {
+    for (int16_t p = 1; p <= Np; ++p) M(p, j) = ObjectiveFunction(R, Nd, p, j, FunctionName);
+    return;
+  }
+  std::vector<std::vector<std::string>> decks;
+  decks.reserve(static_cast<size_t>(Np > 0 ? Np : 0));
+  for (int16_t p = 1; p <= Np; ++p) decks.push_back(AntennaDeckCards(n, R, Nd, p, j));
+  std::vector<Real> fitness;
+  EvaluateAntennaDecks(n, decks, "step " + std::to_string(j), fitness);
+  for (int16_t p = 1; p <= Np; ++p) M(p, j) = fitness[static_cast<size_t>(p - 1)];
+}
+
 // sin(5 pi (x^0.75 - 0.05))^6 exp(-2 ln 2 ((x - 0.08) / 0.854)^2) at x = x1.
 Real ParrottF4Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   const Real x = R(p, 1, j);

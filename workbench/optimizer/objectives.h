@@ -17,6 +17,13 @@ using ObjectiveRoutine = Real (*)(Array3<Real>& R, int16_t& Nd, int16_t& p, int3
 Real ObjectiveFunction(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j,
                        std::string& FunctionName);
 
+// Fitness M(p, j) of the probes p = 1..Np at step j under FunctionName, in
+// probe order. The probes of an antenna problem are one batch of engine
+// runs: when the engine writes no listing for any of them, or a deck or
+// listing fails, EvaluationFailure (optimizer/antenna_problems.h) says why.
+void EvaluateProbes(Array3<Real>& R, int16_t& Nd, const int16_t& Np, int32_t& j,
+                    std::string& FunctionName, Array2<Real>& M);
+
 // Parrott's one-dimensional F4 on x1: a damped sin^6, values in [0, 1].
 Real ParrottF4Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j);
 // Negated two-dimensional sum of x^4 - 16 x^2 + 0.5 x over x1, x2.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "optimizer/antenna_problems.h"
 #include "optimizer/constants.h"
 #include "optimizer/convergence.h"
 #include "optimizer/objectives.h"
@@ -33,12 +34,14 @@ std::string Num(Real x, int n) { return NoBlanks(DecimalText(x, n)); }
 std::string Num16(int16_t v) { return NoBlanks(DecimalText16(v)); }
 std::string Num32(int32_t v) { return NoBlanks(DecimalText32(v)); }
 
-// Writes the six status lines of step j into the progress window and redraws it.
+// Writes the six status lines of step j into the progress window and redraws
+// it, then sums the step up in one line for a terminal (run_ends: the run's
+// last step).
 void WriteStatusLines(int32_t j, int32_t Nt, int16_t Nd, int16_t Np, Real G, Real Alpha,
                       Real Frep, Real Gamma, Real BestOverall, int16_t RunNo, int16_t TotRuns,
                       Real RunBestFitness, int16_t RunBestProbe, int32_t RunBestStep,
                       const std::string& OscDavg, const std::string& SatDavg,
-                      const std::string& SatFitness) {
+                      const std::string& SatFitness, bool run_ends) {
   const std::string blanks10(10, ' ');
   const std::string blanks15(15, ' ');
   ProgressText(35, 15, "Run #" + Num16(RunNo) + "/" + Num16(TotRuns) + ", " + "Step #" +
@@ -59,6 +62,12 @@ void WriteStatusLines(int32_t j, int32_t Nt, int16_t Nd, int16_t Np, Real G, Rea
   ProgressText(35, 115, "Osc Davg? " + OscDavg + ",  Sat Davg? " + SatDavg +
                             ",  Sat Fitness? " + SatFitness + blanks10);
   ProgressRedraw();
+  // Before the first run ends there is no overall best; a NaN never wins.
+  const Real best =
+      RunNo > 1 && !(RunBestFitness > BestOverall) ? BestOverall : RunBestFitness;
+  ProgressSummary("Run " + Num16(RunNo) + "/" + Num16(TotRuns) + ", step " + Num32(j) + "/" +
+                      Num32(Nt) + ", best fitness so far " + Num(Round(best, 8), 15),
+                  run_ends);
 }
 
 // Adds the pull of probe k on probe p at step j to A(p, i, j), i = 1..Nd,
@@ -245,7 +254,13 @@ void RunOptimizer(const int16_t& Nd, const int16_t& Np, const int32_t& Nt, const
   }
 
   int32_t step = 0;
-  for (int16_t p = 1; p <= Np; ++p) M(p, 0) = ObjectiveFunction(R, nd, p, step, functionName);
+  EvaluateProbes(R, nd, Np, step, functionName, M);
+  // Results that cannot be trusted end the run here; the caller reports why.
+  if (!EvaluationFailure.empty()) {
+    LastStep = 0;
+    BestFitness = M(1, 0);
+    return;
+  }
 
   SetInitialAcceleration(Np, Nd, A, InitAccel, AmaxRandomLimit, AmaxFixedLimit);
 
@@ -268,7 +283,11 @@ void RunOptimizer(const int16_t& Nd, const int16_t& Np, const int32_t& Nt, const
     RetrieveErrantProbes(Np, Nd, j, XiMin, XiMax, R, M, FrepMode, Frep);
 
     step = j;
-    for (int16_t p = 1; p <= Np; ++p) M(p, j) = ObjectiveFunction(R, nd, p, step, functionName);
+    EvaluateProbes(R, nd, Np, step, functionName, M);
+    if (!EvaluationFailure.empty()) {
+      LastStep = j;
+      return;
+    }
 
     Accelerate(Nd, Np, j, G, Alpha, Beta, R, A, M);
 
@@ -280,8 +299,10 @@ void RunOptimizer(const int16_t& Nd, const int16_t& Np, const int32_t& Nt, const
     const std::string satDavg = SaturatedDavgAnswer(window, j, davg);
     const std::string satFitness = TestSaturatedFitness(window, j, Np, Nd, M, R, Ldiag);
 
+    const bool stops = EarlyTerm == "YES" && satFitness == "YES";
     WriteStatusLines(j, Nt, Nd, Np, G, Alpha, Frep, Gamma, BestOverall, RunNo, TotRuns,
-                     runBestFitness, runBestProbe, runBestStep, oscDavg, satDavg, satFitness);
+                     runBestFitness, runBestProbe, runBestStep, oscDavg, satDavg, satFitness,
+                     j == Nt || stops);
 
     if (FrepMode == "VARIABLE") {
       Frep = Frep + FrepIncrement;
@@ -301,7 +322,7 @@ void RunOptimizer(const int16_t& Nd, const int16_t& Np, const int32_t& Nt, const
       }
     }
 
-    if (EarlyTerm == "YES" && satFitness == "YES") {
+    if (stops) {
       LastStep = j;
       return;
     }

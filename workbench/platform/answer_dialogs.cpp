@@ -56,20 +56,6 @@ std::string TerminalText(const std::string& s) {
 // no key.
 const std::string& OptionName(const DialogOption& o) { return o.key.empty() ? o.label : o.key; }
 
-// The option checked when the dialog opens (0 when none is).
-int CheckedOptionId(const std::vector<DialogOption>& options) {
-  for (const DialogOption& o : options)
-    if (o.checked) return o.id;
-  return 0;
-}
-
-// The name of the option with that id ("" for 0 or an unknown id).
-std::string OptionNameOf(const std::vector<DialogOption>& options, int id) {
-  for (const DialogOption& o : options)
-    if (o.id == id) return OptionName(o);
-  return "";
-}
-
 // The id of the first option answered by that name; false when none is.
 bool FindOption(const std::vector<DialogOption>& options, const std::string& name, int& id) {
   for (const DialogOption& o : options)
@@ -91,6 +77,34 @@ struct ScriptState {
   size_t next = 0;
   std::ostream* transcript = nullptr;
   std::ostream* progress = nullptr;
+  std::ostream* messages = nullptr;
+  bool messages_terminal = false;
+  size_t open_summary = 0;  // length of a summary line left open on the terminal
+  ~ScriptState() { EndSummaryLine(); }
+
+  // Ends a summary line that is being rewritten in place.
+  void EndSummaryLine() {
+    if (open_summary == 0 || messages == nullptr) return;
+    *messages << '\n' << std::flush;
+    open_summary = 0;
+  }
+  // A box's or notice's text on the message stream, a line per line.
+  void Message(const std::string& text) {
+    if (messages == nullptr) return;
+    EndSummaryLine();
+    *messages << TerminalText(text) << '\n' << std::flush;
+  }
+  // The progress summary: rewritten in place on a terminal, else once a run.
+  void Summary(const std::string& text, bool run_ends) {
+    if (messages == nullptr) return;
+    if (!messages_terminal) {
+      if (run_ends) *messages << text << '\n' << std::flush;
+      return;
+    }
+    const size_t wipe = open_summary > text.size() ? open_summary - text.size() : 0;
+    *messages << '\r' << text << std::string(wipe, ' ') << std::flush;
+    open_summary = text.size() > 0 ? text.size() : 1;
+  }
 };
 
 // Stops the run on a line that does not fit, after noting it in the transcript.
@@ -147,6 +161,20 @@ const char* const kCancelToken = "<cancel>";
 
 }  // namespace
 
+// First option with the checked mark.
+int CheckedOptionId(const std::vector<DialogOption>& options) {
+  for (const DialogOption& o : options)
+    if (o.checked) return o.id;
+  return 0;
+}
+
+// Key or label of the option with that id.
+std::string OptionNameOf(const std::vector<DialogOption>& options, int id) {
+  for (const DialogOption& o : options)
+    if (o.id == id) return OptionName(o);
+  return "";
+}
+
 // One line per dialog, texts escaped.
 std::string TranscriptLine(const std::string& kind, const std::string& title,
                            const std::string& text, const std::string& default_answer,
@@ -173,15 +201,21 @@ bool ReadAnswersFile(const std::string& path, std::vector<AnswerLine>& lines) {
 
 // The scripted back-end over a copy of the lines.
 DialogLayer ScriptedDialogLayer(const std::vector<AnswerLine>& lines, std::ostream* transcript,
-                                std::ostream& progress) {
+                                std::ostream& progress, std::ostream* messages,
+                                bool messages_terminal) {
   auto s = std::make_shared<ScriptState>();
   s->lines = lines;
   s->transcript = transcript;
   s->progress = &progress;
+  s->messages = messages;
+  s->messages_terminal = messages_terminal;
   DialogLayer layer;
   layer.info_box = [s](const std::string& text) {
     Record(s->transcript, TranscriptLine(kInfo, "", text, "", "OK", "auto"));
+    s->Message(text);
   };
+  layer.notice = [s](const std::string& text) { s->Message(text); };
+  layer.progress_summary = [s](const std::string& text, bool run_ends) { s->Summary(text, run_ends); };
   layer.question_box = [s](const std::string& text, const std::string& title) {
     std::string answer = "NO", source = "default";
     if (NextAnswer(*s, kQuestion, title, answer, source) && answer != "YES" && answer != "NO")
@@ -284,6 +318,7 @@ DialogLayer ConsoleDialogLayer(std::istream& in, std::ostream& out, std::ostream
                                          OptionNameOf(options, id), source));
     return id;
   };
+  layer.notice = [s](const std::string& text) { *s->out << '\n' << TerminalText(text) << '\n'; };
   layer.progress_open = [s](const std::string& caption, int32_t, int32_t, int32_t, int32_t) {
     *s->out << caption << '\n';
   };

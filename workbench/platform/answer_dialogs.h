@@ -31,13 +31,26 @@ bool ReadAnswersFile(const std::string& path, std::vector<AnswerLine>& lines);
 // is Cancel). Once the lines run out every dialog takes its default (question
 // boxes No). Information boxes are acknowledged without a line. A line that
 // does not fit throws DialogScriptError. The transcript may be null.
+// Information boxes and notices are also written to messages (when not
+// null), one line per line of their text; so is the progress summary: on a
+// terminal (messages_terminal) one line rewritten in place at every step,
+// elsewhere a line at the end of each optimizer run.
 DialogLayer ScriptedDialogLayer(const std::vector<AnswerLine>& lines, std::ostream* transcript,
-                                std::ostream& progress);
+                                std::ostream& progress, std::ostream* messages = nullptr,
+                                bool messages_terminal = false);
 
 // Back-end asking on the terminal: Enter keeps the default, "<cancel>"
 // cancels an input box or closes the option dialog; at the end of the input
 // every dialog takes its default (question boxes No).
 DialogLayer ConsoleDialogLayer(std::istream& in, std::ostream& out, std::ostream* transcript);
+
+// The option checked when the dialog opens (0 when none is).
+int CheckedOptionId(const std::vector<DialogOption>& options);
+
+// The name that answers the option with that id in an answers file and
+// stands for it in the transcript: its key, or its label when it has none
+// ("" for 0 or an unknown id).
+std::string OptionNameOf(const std::vector<DialogOption>& options, int id);
 
 // One transcript line: KIND title="..." text="..." default="..." answer="..."
 // [source], the texts with \ " CR LF TAB written as \\ \" \r \n \t.

@@ -39,6 +39,14 @@ void ProgressRedraw() {
   if (g_layer.progress_redraw) g_layer.progress_redraw();
 }
 
+void ProgressSummary(const std::string& text, bool run_ends) {
+  if (g_layer.progress_summary) g_layer.progress_summary(text, run_ends);
+}
+
+void Notice(const std::string& text) {
+  if (g_layer.notice) g_layer.notice(text);
+}
+
 void DesktopSize(int32_t& width, int32_t& height) {
   if (g_layer.desktop_size) {
     g_layer.desktop_size(width, height);

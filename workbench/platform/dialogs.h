@@ -37,6 +37,13 @@ struct DialogLayer {
   std::function<void(const std::string& caption, int32_t x, int32_t y, int32_t w, int32_t h)> progress_open;
   std::function<void(int32_t x, int32_t y, const std::string& text)> progress_text;
   std::function<void()> progress_redraw;
+  // One line summing up the progress (run, step, best fitness so far) for a
+  // terminal that does not show the progress window; run_ends marks the last
+  // step of an optimizer run.
+  std::function<void(const std::string& text, bool run_ends)> progress_summary;
+  // A line for the user of a run without windows about an end that shows no
+  // box (a refused confirmation).
+  std::function<void(const std::string& text)> notice;
   // Desktop size in pixels.
   std::function<void(int32_t& width, int32_t& height)> desktop_size;
 };
@@ -55,4 +62,6 @@ int OptionDialog(const std::string& title, const std::vector<DialogOption>& opti
 void ProgressOpen(const std::string& caption, int32_t x, int32_t y, int32_t w, int32_t h);
 void ProgressText(int32_t x, int32_t y, const std::string& text);
 void ProgressRedraw();
+void ProgressSummary(const std::string& text, bool run_ends);
+void Notice(const std::string& text);
 void DesktopSize(int32_t& width, int32_t& height);  // 1920 x 1080 by default

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -29,6 +30,23 @@ constexpr int kMaxSide = 8192;
 
 // Plots drawn in files mode so far: the running number of the PNG names.
 int g_plot_number = 0;
+
+// Plot directories made ready by this process (each is cleared once).
+std::set<std::string> g_prepared;
+
+// Name of gnuplot's output file in a plot directory.
+const char kPlotLog[] = "gnuplot.log";
+
+// True for a PNG name this layer gives: digits, "-", a command file's name
+// ("cmd2d" or "cmd3d"), ".png".
+bool NumberedPlotName(const std::string& name) {
+  const size_t dash = name.find('-');
+  if (dash == std::string::npos || dash == 0) return false;
+  for (size_t k = 0; k < dash; ++k)
+    if (name[k] < '0' || name[k] > '9') return false;
+  const std::string rest = name.substr(dash + 1);
+  return rest == "cmd2d.png" || rest == "cmd3d.png";
+}
 
 // Owns a file descriptor.
 struct Descriptor {
@@ -109,8 +127,8 @@ int ClampSide(int side) {
   return side;
 }
 
-// True when the text is one number, blanks around it allowed (a tic step,
-// as opposed to further grid keywords such as "ytics ztics").
+// True when the text is one number, blanks around it allowed (a grid line
+// style, as opposed to further grid keywords such as "ytics ztics").
 bool IsNumber(const std::string& text) {
   const char* start = text.c_str();
   char* end = nullptr;
@@ -132,6 +150,23 @@ std::string ImageName(int number, const std::string& command_file) {
 }
 
 }  // namespace
+
+// Creates the directory when missing, then (once per directory and process)
+// removes the numbered PNGs and the log an earlier run left there.
+bool PreparePlotDirectory(const std::string& directory) {
+  std::error_code ec;
+  std::filesystem::create_directories(directory, ec);
+  if (!std::filesystem::is_directory(directory, ec)) return false;
+  if (!g_prepared.insert(directory).second) return true;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(ec) && (NumberedPlotName(name) || name == kPlotLog))
+      stale.push_back(entry.path());
+  }
+  for (const std::filesystem::path& path : stale) std::filesystem::remove(path, ec);
+  return true;
+}
 
 // Scans the settings lines for the graph origin and size.
 PlotterWindow ReadPlotterWindow(const std::string& settings_file) {
@@ -160,14 +195,14 @@ PlotterWindow ReadPlotterWindow(const std::string& settings_file) {
   return window;
 }
 
-// "set grid xtics N" -> "set xtics N" + "set grid xtics" (and for ytics).
+// "set grid xtics N" -> "set grid xtics" (and for ytics): N was a grid line
+// style, not a tic step, so gnuplot chooses the tics itself.
 std::string CorrectedCommandLine(const std::string& line) {
   for (const char* axis : {"xtics", "ytics"}) {
     const std::string head = std::string("set grid ") + axis + " ";
     if (line.rfind(head, 0) != 0) continue;
-    const std::string step = line.substr(head.size());
-    if (!IsNumber(step)) return line;
-    return std::string("set ") + axis + " " + step + "\n" + "set grid " + axis;
+    if (!IsNumber(line.substr(head.size()))) return line;
+    return std::string("set grid ") + axis;
   }
   return line;
 }
@@ -234,13 +269,12 @@ int RunPlotter(const std::string& program, const std::string& command_file, bool
   const std::string directory = PlotDirectory.empty() ? std::string("plots") : PlotDirectory;
   // A line break in the directory name would end the output command early.
   if (directory.find_first_of("\r\n") != std::string::npos) return -1;
-  std::error_code ignored;
-  std::filesystem::create_directories(directory, ignored);
+  PreparePlotDirectory(directory);
   const std::string image =
       (std::filesystem::path(directory) / ImageName(++g_plot_number, command_file)).string();
   const std::string settings = "set terminal pngcairo size " + size + " noenhanced\n" +
                                "set output " + GnuplotSingleQuoted(image) + "\n";
-  const std::string log = (std::filesystem::path(directory) / "gnuplot.log").string();
+  const std::string log = (std::filesystem::path(directory) / kPlotLog).string();
   Descriptor input(TextAsInput(PlotterCopy(settings, command_text, false)));
   Descriptor output(::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
   if (input.fd < 0 || output.fd < 0) return -1;

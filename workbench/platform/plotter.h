@@ -22,8 +22,10 @@ struct PlotterWindow {
 PlotterWindow ReadPlotterWindow(const std::string& settings_file);
 
 // One command line as this gnuplot accepts it: "set grid xtics N" with a
-// number N becomes "set xtics N" and "set grid xtics" on two lines
-// (likewise ytics); any other line is returned unchanged. Lines are given without their line end.
+// number N (a grid line style in the command files, not a tic step) becomes
+// "set grid xtics", leaving the tics to gnuplot
+// (likewise ytics); any other line, "set xtics N" among them, is returned
+// unchanged. Lines are given without their line end.
 std::string CorrectedCommandLine(const std::string& line);
 
 // The copy handed to gnuplot: the terminal lines, then every line of the
@@ -39,6 +41,12 @@ std::string GnuplotSingleQuoted(const std::string& text);
 // number counts from 1 in each process); when empty, windows mode where a
 // display and a gnuplot window terminal exist, else files mode into "plots".
 // (PlotDirectory itself is declared in platform/process.h.)
+
+// Makes the directory ready for the plots of this run: creates it when
+// missing and, the first time in this process, removes the numbered PNGs
+// ("007-cmd2d.png") and the "gnuplot.log" that an earlier run left there,
+// nothing else. False when it is not a directory afterwards.
+bool PreparePlotDirectory(const std::string& directory);
 
 // Starts the plotter program (a workbench program name such as
 // "wgnuplot.exe") on the command file of the current directory, as the

@@ -23,17 +23,28 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <thread>
+
+#include "platform/answer_dialogs.h"
 
 namespace {
 
+// Source of every transcript line of this back-end.
+const char kTranscriptSource[] = "window";
 // Caption of message boxes without a title of their own.
 const char kDefaultCaption[] = "probebench";
 // Core fonts tried in order: dialogs (6 by 13 pixels) and the progress
-// window (a monospace font of 8 points at 96 dots per inch, else near it).
+// window, whose monospace fonts go from about 8 points at 96 dots per inch
+// down to the smallest; the first in which the longest status line fits the
+// window's width is taken.
 const char* const kDialogFonts[] = {"6x13", "fixed"};
-const char* const kProgressFonts[] = {"-misc-fixed-medium-r-normal--*-80-96-96-c-*-iso8859-1",
-                                      "6x12", "fixed"};
+const char* const kProgressFonts[] = {"6x13", "6x12", "6x10", "6x9", "5x8", "5x7", "4x6", "fixed"};
+// The longest status line the optimizer writes: the run's best fitness with
+// 15 digits, 8 of them decimals, at a four-digit probe and step.
+const char kLongestStatusLine[] = "Best Fitness This Run = -1234567.12345678 @ Probe #4000, Step #1000";
+// Left edge of the status lines in the progress window, in pixels.
+const int kStatusLeft = 35;
 // Colours: the dialog face, the edit field and text.
 const unsigned long kFaceColour = 0xD4D0C8;
 const unsigned long kWhite = 0xFFFFFF;
@@ -425,10 +436,28 @@ void RedrawProgress(UiState& ui) {
   ShowProgress(ui);
 }
 
+// The largest progress font in which the longest status line fits a client
+// area that wide (the smallest there is when none fits).
+XFontStruct* ProgressFontFor(Display* dpy, int client_width) {
+  XFontStruct* chosen = nullptr;
+  for (const char* name : kProgressFonts) {
+    XFontStruct* font = XLoadQueryFont(dpy, name);
+    if (font == nullptr) continue;
+    if (chosen != nullptr) XFreeFont(dpy, chosen);
+    chosen = font;
+    if (kStatusLeft + TextWidth(font, kLongestStatusLine) <= client_width) break;
+  }
+  return chosen;
+}
+
 // Opens the progress window with its client area at r.
 void OpenProgress(UiState& ui, const std::string& caption, const PixelRect& r) {
   ProgressState& p = ui.progress;
   if (p.win != 0) return;
+  if (XFontStruct* font = ProgressFontFor(ui.dpy, r.w)) {
+    XFreeFont(ui.dpy, ui.progress_font);
+    ui.progress_font = font;
+  }
   const int screen = DefaultScreen(ui.dpy);
   p.w = std::max(r.w, 1);
   p.h = std::max(r.h, 1);
@@ -710,6 +739,16 @@ bool RightColumnLabel(const std::string& label) {
 
 }  // namespace
 
+// Measured on the interface thread, which owns the font.
+int ProgressTextWidth(const std::string& text) {
+  StartUi();
+  if (!g_ui_ok) return 0;
+  auto width = std::make_shared<std::promise<int>>();
+  std::future<int> got = width->get_future();
+  Post([width, text] { width->set_value(TextWidth(g_ui->progress_font, text)); });
+  return got.get();
+}
+
 // A probe connection that is closed again at once.
 bool WindowedDisplayAvailable() {
   Display* dpy = XOpenDisplay(nullptr);
@@ -718,13 +757,41 @@ bool WindowedDisplayAvailable() {
   return true;
 }
 
-// The table of windowed dialog routines.
-DialogLayer WindowedDialogLayer() {
+// The table of windowed dialog routines, each recording its dialog after
+// the answer when there is a transcript.
+DialogLayer WindowedDialogLayer(std::ostream* transcript) {
   DialogLayer layer;
   layer.info_box = WindowedInfoBox;
   layer.question_box = WindowedQuestionBox;
   layer.input_box = WindowedInputBox;
   layer.option_dialog = WindowedOptionDialog;
+  if (transcript != nullptr) {
+    auto record = [transcript](const std::string& line) {
+      *transcript << line << '\n' << std::flush;
+    };
+    layer.info_box = [record](const std::string& text) {
+      WindowedInfoBox(text);
+      record(TranscriptLine("INFO", "", text, "", "OK", kTranscriptSource));
+    };
+    layer.question_box = [record](const std::string& text, const std::string& title) {
+      const bool yes = WindowedQuestionBox(text, title);
+      record(TranscriptLine("QUESTION", title, text, "NO", yes ? "YES" : "NO", kTranscriptSource));
+      return yes;
+    };
+    layer.input_box = [record](const std::string& prompt, const std::string& title,
+                               const std::string& default_answer) {
+      const std::string answer = WindowedInputBox(prompt, title, default_answer);
+      record(TranscriptLine("INPUT", title, prompt, default_answer, answer, kTranscriptSource));
+      return answer;
+    };
+    layer.option_dialog = [record](const std::string& title,
+                                   const std::vector<DialogOption>& options) {
+      const int id = WindowedOptionDialog(title, options);
+      record(TranscriptLine("OPTION", title, "", OptionNameOf(options, CheckedOptionId(options)),
+                            OptionNameOf(options, id), kTranscriptSource));
+      return id;
+    };
+  }
   layer.progress_open = WindowedProgressOpen;
   layer.progress_text = WindowedProgressText;
   layer.progress_redraw = WindowedProgressRedraw;

@@ -6,6 +6,7 @@
 // for the answer.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,15 @@
 bool WindowedDisplayAvailable();
 
 // The windowed back-end; its calls do nothing and give their defaults when
-// the display cannot be opened after all.
-DialogLayer WindowedDialogLayer();
+// the display cannot be opened after all. Every dialog and its answer is
+// recorded in the transcript (when not null) as the other back-ends record
+// it, with the source "window".
+DialogLayer WindowedDialogLayer(std::ostream* transcript = nullptr);
+
+// Width in pixels of a text in the font of the progress window (chosen when
+// the window opens so that the longest status line fits it); 0 without a
+// display.
+int ProgressTextWidth(const std::string& text);
 
 // A rectangle in pixels, relative to a window's client area.
 struct PixelRect {

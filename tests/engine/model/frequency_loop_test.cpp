@@ -1,7 +1,7 @@
 // The frequency loop run from small decks: frequency steps, the wavelength,
 // the geometry scaled from its saved metres, the frequency, excitation and
 // network-data blocks, a plane-wave sweep with its receiving pattern, the
-// rows of the input-impedance table, and the stand-ins of routines not built.
+// rows of the input-impedance table, and the output stages run to the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,12 +247,12 @@ TEST(FrequencyLoop, ImpedanceTableRowsUpToFifty) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(FrequencyLoop, StandInsNameWhatIsNotBuilt) {
+TEST(FrequencyLoop, OutputStagesRunOnToTheEnd) {
   auto dir = make_temp_dir();
-  // Output-only stand-ins write their line and the run goes on.
+  // Coupling, near fields and the Green's function file: each writes its
+  // output and the run goes on to EN.
   std::string text = run_deck_text(
       dir, deck_of("EX 0,1,3/CP 1,1,1,2/XQ/NE 0,1,1,1,0.,0.,0.,0.,0.,0./WG/EN"));
-  EXPECT_EQ(count_of(text, " COUPLING CALCULATION (CP) IS NOT BUILT YET\r\n"), 1);
   EXPECT_EQ(count_of(text, " ****NUMERICAL GREEN'S FUNCTION FILE ON TAPE 20 ****\r\n"), 1);
   EXPECT_NE(text.find(" RUN TIME ="), std::string::npos);
   std::filesystem::remove_all(dir);

@@ -27,7 +27,7 @@ constexpr const char* one = "start frequency matrix excitation";
 // frequency block per frequency pass, the environment and timing per matrix
 // stage, per excitation its block, power budget or receiving row, the
 // pattern table per far-field stage, the near-field table per near-field
-// stage, and the lines of the coupling and file stages.
+// stage, and the line of the file stage.
 void expect_headers_match_trace(const std::string& listing) {
   auto stages = [](const char* name) {
     return static_cast<int>(std::count(stage_trace.begin(), stage_trace.end(), name));
@@ -46,7 +46,6 @@ void expect_headers_match_trace(const std::string& listing) {
                 count_of(listing, "- - - NEAR MAGNETIC FIELDS - - -"),
             stages("near"));
   EXPECT_EQ(count_of(listing, "- - - RADIATION PATTERNS - - -"), stages("far"));
-  EXPECT_EQ(count_of(listing, "COUPLING CALCULATION (CP) IS NOT BUILT YET"), stages("couple"));
   EXPECT_EQ(count_of(listing, "NUMERICAL GREEN'S FUNCTION FILE ON TAPE"), stages("gfout"));
   EXPECT_EQ(count_of(listing, "NORMALIZED RECEIVING PATTERN"), stages("receiving"));
   EXPECT_EQ(count_of(listing, "INPUT IMPEDANCE DATA"), stages("impedance"));

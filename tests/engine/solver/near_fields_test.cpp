@@ -75,32 +75,50 @@ TEST(NearFields, TangentialFieldAtSegmentCentres) {
   }
 }
 
-// Far from a dipole E and H are transverse, perpendicular, |E|/|H| is the
-// free-space impedance, and |E| is the pattern's field at that range.
+// Far from a tilted dipole, and from a plate of patches scattering a plane
+// wave, E and H are transverse and perpendicular, |E|/|H| is the free-space
+// impedance, and |E| is the pattern's field at that range.
 TEST(NearFields, FarZoneAgainstPattern) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> (*structure)(double s);
+  };
+  const Case cases[] = {
+      {"tilted dipole", [](double s) {
+         return std::vector<std::string>{gw(1, 21, -0.1, 0.05, -0.22, 0.1, -0.05, 0.22, 0.001, s),
+                                         "GE 0", fr(s), "EX 0,1,11,0,1.,0."};
+       }},
+      {"plate of patches", [](double s) {
+         return std::vector<std::string>{"SM 3,3," + num(-0.2, s) + "," + num(-0.2, s) + ",0.," +
+                                             num(0.2, s) + "," + num(-0.2, s) + ",0.",
+                                         "SC 0,0," + num(0.2, s) + "," + num(0.2, s) + ",0.",
+                                         "GE 0", fr(s), "EX 1,1,1,0,0.,0.,0."};
+       }},
+  };
+  const double theta = 60.0, phi = 30.0;
   for (double s : scales) {
-    SCOPED_TRACE("wavelength " + num(s));
-    const double range = 100.0 * s, theta = 60.0, phi = 30.0;
-    const std::string listing =
-        run_in_process(deck({gw(1, 21, -0.1, 0.05, -0.22, 0.1, -0.05, 0.22, 0.001, s), "GE 0",
-                             fr(s), "EX 0,1,11,0,1.,0.",
-                             "RP 0,1,1,1000," + num(theta) + "," + num(phi) + ",0.,0.," +
-                                 num(range),
-                             "XQ", "EN"}));
-    const std::vector<PatternRow> rows = pattern_rows(listing);
-    ASSERT_EQ(rows.size(), 1u);
-    const double th = theta * pi / 180.0, ph = phi * pi / 180.0;
-    const double ux = std::sin(th) * std::cos(ph), uy = std::sin(th) * std::sin(ph),
-                 uz = std::cos(th);
-    const Field e = e_at(range * ux, range * uy, range * uz);
-    const Field h = h_at(range * ux, range * uy, range * uz);
-    EXPECT_NEAR(norm(e) / norm(h), eta0, 0.005 * eta0);
-    EXPECT_LT(std::abs(dot(e, ux, uy, uz)), 0.01 * norm(e));
-    EXPECT_LT(std::abs(dot(h, ux, uy, uz)), 0.01 * norm(h));
-    const cplx eh = e.x * std::conj(h.x) + e.y * std::conj(h.y) + e.z * std::conj(h.z);
-    EXPECT_LT(std::abs(eh), 0.01 * norm(e) * norm(h));
-    const double pattern = std::hypot(rows[0].eth_mag, rows[0].eph_mag);
-    EXPECT_NEAR(norm(e) / pattern, 1.0, 0.01) << norm(e) << " " << pattern;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at wavelength " + num(s));
+      const double range = 100.0 * s;
+      std::vector<std::string> cards = c.structure(s);
+      cards.insert(cards.end(), {"RP 0,1,1,1000," + num(theta) + "," + num(phi) + ",0.,0.," +
+                                     num(range),
+                                 "XQ", "EN"});
+      const std::vector<PatternRow> rows = pattern_rows(run_in_process(deck(cards)));
+      ASSERT_EQ(rows.size(), 1u);
+      const double th = theta * pi / 180.0, ph = phi * pi / 180.0;
+      const double ux = std::sin(th) * std::cos(ph), uy = std::sin(th) * std::sin(ph),
+                   uz = std::cos(th);
+      const Field e = e_at(range * ux, range * uy, range * uz);
+      const Field h = h_at(range * ux, range * uy, range * uz);
+      EXPECT_NEAR(norm(e) / norm(h), eta0, 0.005 * eta0);
+      EXPECT_LT(std::abs(dot(e, ux, uy, uz)), 0.01 * norm(e));
+      EXPECT_LT(std::abs(dot(h, ux, uy, uz)), 0.01 * norm(h));
+      const cplx eh = e.x * std::conj(h.x) + e.y * std::conj(h.y) + e.z * std::conj(h.z);
+      EXPECT_LT(std::abs(eh), 0.01 * norm(e) * norm(h));
+      const double pattern = std::hypot(rows[0].eth_mag, rows[0].eph_mag);
+      EXPECT_NEAR(norm(e) / pattern, 1.0, 0.01) << norm(e) << " " << pattern;
+    }
   }
 }
 
@@ -150,28 +168,6 @@ TEST(NearFields, CurlOfEMatchesMagneticKernel) {
       EXPECT_LT(norm(d), 1e-3 * norm(h)) << p[0] << " " << p[1] << " " << p[2];
     }
   }
-}
-
-// A plate of patches scattering a plane wave: far away its field is
-// transverse, |E|/|H| is the free-space impedance and |E| is the pattern's.
-TEST(NearFields, PatchPlateFarZone) {
-  const double range = 100.0, theta = 30.0, phi = 20.0;
-  const std::string listing = run_in_process(
-      deck({"SM 3,3,-.2,-.2,0.,.2,-.2,0.", "SC 0,0,.2,.2,0.", "GE 0", fr(1.0),
-            "EX 1,1,1,0,0.,0.,0.", "RP 0,1,1,1000," + num(theta) + "," + num(phi) + ",0.,0.," +
-                num(range),
-            "XQ", "EN"}));
-  ASSERT_EQ(data.patch_count, 9);
-  const std::vector<PatternRow> rows = pattern_rows(listing);
-  ASSERT_EQ(rows.size(), 1u);
-  const double th = theta * pi / 180.0, ph = phi * pi / 180.0;
-  const double ux = std::sin(th) * std::cos(ph), uy = std::sin(th) * std::sin(ph),
-               uz = std::cos(th);
-  const Field e = e_at(range * ux, range * uy, range * uz);
-  const Field h = h_at(range * ux, range * uy, range * uz);
-  EXPECT_NEAR(norm(e) / norm(h), eta0, 0.01 * eta0);
-  EXPECT_LT(std::abs(dot(e, ux, uy, uz)), 0.01 * norm(e));
-  EXPECT_NEAR(norm(e) / std::hypot(rows[0].eth_mag, rows[0].eph_mag), 1.0, 0.01);
 }
 
 // Over a perfect ground a vertical monopole's field is that of the dipole

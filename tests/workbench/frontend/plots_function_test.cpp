@@ -1,10 +1,13 @@
-// The function curve and surface before the run, and the removal of the
-// probe-evolution files.
+// The function curve and surface before the run (an antenna surface from a
+// stand-in engine, and one the engine wrote no listing for), and the removal
+// of the probe-evolution files.
 #include <filesystem>
 
 #include "fake_dialogs.h"
 #include "frontend/function_plots.h"
+#include "optimizer/antenna_problems.h"
 #include "plots_fixture.h"
+#include "workbench/fake_engine.h"
 
 using FunctionPlots = PlotFixture;
 
@@ -80,8 +83,10 @@ TEST_F(FunctionPlots, SurfaceOfABenchmarkFunctionIs100By100) {
 }
 
 TEST_F(FunctionPlots, AntennaProblemsGetTheCoarseGrid) {
-  FakeDialogs dialogs;  // the engine is absent: each evaluation gives 1
+  FakeDialogs dialogs;
   dialogs.Install();
+  InstallFakeEngine("0.00");  // every evaluation reads a gain of 0 dB: fitness 1
+  WriteFile("INFILE.DAT", "PBM1.ZOR\r\nPBM1.OUT\r\n");
   struct Case {
     std::string key;
     size_t lines;
@@ -99,10 +104,28 @@ TEST_F(FunctionPlots, AntennaProblemsGetTheCoarseGrid) {
     std::string name = row.key;
     PlotFunctionSurface(name, lo, hi, R);
     const std::vector<std::string> lines = FileLines("TwoDplot.DAT");
-    EXPECT_EQ(lines.size(), row.lines) << row.key;
+    ASSERT_EQ(lines.size(), row.lines) << row.key;
     EXPECT_EQ(lines[0], row.first);
     EXPECT_EQ(FileLines("cmd3d.gp")[10], row.title);
   }
+  EXPECT_EQ(EvaluationFailure, "");
+}
+
+TEST_F(FunctionPlots, AnAntennaSurfaceWithoutAnyListingIsNotDrawn) {
+  FakeDialogs dialogs;
+  dialogs.Install();
+  InstallFakeEngine("0.00", "exit 1");  // the engine ends without a listing
+  WriteFile("INFILE.DAT", "PBM1.ZOR\r\nPBM1.OUT\r\n");
+  Array3<Real> R = NamedPositions(1, 2, 0);
+  Array1<Real> lo = Bounds({0, 1}), hi = Bounds({1, 2});
+  std::string name = "PBM_1";
+  PlotFunctionSurface(name, lo, hi, R);
+  EXPECT_EQ(EvaluationFailure,
+            "The engine wrote no listing 'PBM1.OUT' for any of the 625 evaluations of the "
+            "function plot.");
+  EXPECT_FALSE(std::filesystem::exists("TwoDplot.DAT"));
+  EXPECT_TRUE(starts.empty());
+  EvaluationFailure.clear();
 }
 
 TEST_F(FunctionPlots, DeleteProbeFilesRemovesOnlyP1ToP15) {

@@ -36,14 +36,14 @@ TEST(PlotterLayer, WindowComesFromTheSettingsFile) {
   EXPECT_EQ(std::vector<int>({none.x, none.y, none.w, none.h}), std::vector<int>({0, 0, 640, 480}));
 }
 
-TEST(PlotterLayer, CopyCorrectsTheGridTicStepsOnly) {
+TEST(PlotterLayer, CopyDropsTheLineStyleAfterGridTics) {
   const std::string text = Lines({"set grid xtics 10", "set grid ytics .5", "set grid xtics ",
                                   "set grid xtics", "set grid mxtics", "set grid xtics ytics ztics",
                                   "plot \"set grid xtics 5\""});
   EXPECT_EQ(PlotterCopy("set terminal dumb\n", text, false),
             "set terminal dumb\n"
-            "set xtics 10\nset grid xtics\n"
-            "set ytics .5\nset grid ytics\n"
+            "set grid xtics\n"
+            "set grid ytics\n"
             "set grid xtics \n"
             "set grid xtics\n"
             "set grid mxtics\n"
@@ -232,5 +232,5 @@ TEST_F(WindowsMode, WindowsStayOpenAndWaitedPlotsPause) {
   const std::string calls = Calls(3);
   const std::string last = calls.substr(calls.rfind("ARGS -persist"));
   EXPECT_EQ(last, window + PlotterCopy("", ReadFile("cmd2d.gp"), false) + "END\n");
-  EXPECT_NE(last.find("set xtics 5\nset grid xtics\n"), std::string::npos);
+  EXPECT_NE(last.find("\nset grid xtics\nset grid ytics \n"), std::string::npos);
 }

@@ -1,14 +1,21 @@
 // Whole runs of the real probebench in a fresh directory: a scripted run of
 // "GP" compared byte for byte with its golden transcript and report, the
 // side files, the selection fall-back with a refused confirmation, the start
-// checks, a script that does not match, and the command-line errors.
+// checks, a script that does not match, files that cannot be written, a
+// read-only directory, antenna evaluations that cannot be trusted, and the
+// command line.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/process.h"
 #include "temp_dir.h"
+#include "workbench/fake_engine.h"
 
 namespace {
 
@@ -26,6 +33,34 @@ int RunProbebench(const std::vector<std::string>& args) {
 // Puts the engine into the current directory, as the start check expects.
 void InstallEngine() { std::filesystem::copy_file(VRX1500_PATH, "VRX1500"); }
 
+// What a run printed and how it ended.
+struct RunOutput {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the program (probebench, or a program that starts it) with the
+// arguments in the current directory, standard output and error kept in
+// files of the directory out_dir.
+RunOutput RunCapturing(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& out_dir = ".") {
+  const std::string out_name = out_dir + "/run.stdout", err_name = out_dir + "/run.stderr";
+  const int out = ::open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int err = ::open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  RunOutput run;
+  setenv("PROBEBENCH_FIXED_TIME", kFixedTime, 1);
+  run.status = SpawnProgram(program, args, -1, out, err, true);
+  unsetenv("PROBEBENCH_FIXED_TIME");
+  ::close(out);
+  ::close(err);
+  run.out = ReadFile(out_name);
+  run.err = ReadFile(err_name);
+  return run;
+}
+
+// The answers of a PBM_1 run of three steps.
+const std::string kPbm1Answers = kData + "antenna/pbm1_run.answers";
+
 }  // namespace
 
 TEST(ProbebenchRun, ScriptedGoldsteinPriceRunMatchesItsGoldenFiles) {
@@ -34,6 +69,11 @@ TEST(ProbebenchRun, ScriptedGoldsteinPriceRunMatchesItsGoldenFiles) {
   WriteFile("ProbeCoordinates.DAT", "old\r\n");
   WriteFile("Frep.DAT", "old\r\n");
   WriteFile("INFILE.DAT", "KEEP\r\n");
+  // An earlier run's plots and log go; nothing else in the plot directory.
+  std::filesystem::create_directory("plots");
+  for (const char* name : {"001-cmd3d.png", "051-cmd2d.png", "1234-cmd2d.png", "gnuplot.log",
+                           "001-mine.png", "cmd2d.png", "notes.txt"})
+    WriteFile(std::string("plots/") + name, "old");
   ASSERT_EQ(RunProbebench({"--answers", kData + "gp_run.answers", "--transcript", "run.transcript",
                            "--gnuplot", "/bin/true"}),
             0);
@@ -46,15 +86,24 @@ TEST(ProbebenchRun, ScriptedGoldsteinPriceRunMatchesItsGoldenFiles) {
   EXPECT_FALSE(std::filesystem::exists("Frep.DAT"));
   EXPECT_EQ(ReadFile("INFILE.DAT"), "KEEP\r\n");  // only antenna problems write it
   EXPECT_TRUE(std::filesystem::is_directory("plots"));
+  for (const char* gone : {"001-cmd3d.png", "051-cmd2d.png", "1234-cmd2d.png"})
+    EXPECT_FALSE(std::filesystem::exists(std::string("plots/") + gone)) << gone;
+  EXPECT_EQ(ReadFile("plots/gnuplot.log").find("old"), std::string::npos);  // this run's log
+  for (const char* kept : {"001-mine.png", "cmd2d.png", "notes.txt"})
+    EXPECT_EQ(ReadFile(std::string("plots/") + kept), "old") << kept;
 }
 
 TEST(ProbebenchRun, ReservedChoiceFallsBackAndARefusedRunWritesNoReport) {
   TempDir dir;
   InstallEngine();
   WriteFile("a.answers", "Reserved\n");
-  ASSERT_EQ(RunProbebench({"--answers", "a.answers", "--transcript", "t", "--gnuplot", "/bin/true",
-                           "--plots", "out/pics"}),
-            0);
+  const RunOutput run = RunCapturing(PROBEBENCH_PATH, {"--answers", "a.answers", "--transcript", "t",
+                                                       "--gnuplot", "/bin/true", "--plots", "out/pics"});
+  ASSERT_EQ(run.status, 0);
+  // Boxes and the refusal also reach a script's user on standard error.
+  EXPECT_EQ(run.err,
+            "Error in function number...\n"
+            "Run not confirmed: nothing was run and no report was written.\n");
   const std::string t = ReadFile("t");
   EXPECT_NE(t.find("OPTION title=\"TELLURIX TEST FUNCTIONS\" text=\"\" default=\"ParrottF4\" "
                    "answer=\"Reserved\" [line 1]\n"
@@ -96,21 +145,36 @@ TEST(ProbebenchRun, StartChecksEndTheRunBeforeAnythingIsWritten) {
     bool engine;
     const char* plotter;
     const char* message;
+    std::string tried;  // the path named in the box ("" : the engine's)
   };
   const Case cases[] = {
-      {true, "/nonexistent/gnuplot", "WARNING!  'wgnuplot.exe' not found.  Run terminated."},
-      {false, "/nonexistent/gnuplot", "WARNING!  'wgnuplot.exe' not found.  Run terminated."},
-      {false, "/bin/true", "WARNING!  'VRX1500.EXE' not found.  Run terminated."},
+      {true, "/nonexistent/gnuplot", "WARNING!  'wgnuplot.exe' not found.  Run terminated.",
+       "/nonexistent/gnuplot"},
+      {false, "/nonexistent/gnuplot", "WARNING!  'wgnuplot.exe' not found.  Run terminated.",
+       "/nonexistent/gnuplot"},
+      {false, "/bin/true", "WARNING!  'VRX1500.EXE' not found.  Run terminated.", ""},
   };
   for (const Case& c : cases) {
     TempDir dir;
     if (c.engine) InstallEngine();
+    const std::string tried =
+        !c.tried.empty() ? c.tried : std::filesystem::current_path().string() + "/VRX1500";
     WriteFile("a.answers", "GP\n");
-    EXPECT_EQ(RunProbebench({"--answers", "a.answers", "--transcript", "t", "--gnuplot", c.plotter}), 1);
-    EXPECT_EQ(ReadFile("t"), std::string("INFO title=\"\" text=\"") + c.message +
-                                 "\" default=\"\" answer=\"OK\" [auto]\n");
+    const RunOutput run = RunCapturing(
+        PROBEBENCH_PATH, {"--answers", "a.answers", "--transcript", "t", "--gnuplot", c.plotter});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadFile("t"), std::string("INFO title=\"\" text=\"") + c.message + "\\rTried: " +
+                                 tried + "\" default=\"\" answer=\"OK\" [auto]\n");
+    EXPECT_EQ(run.err, std::string(c.message) + "\nTried: " + tried + "\n");
     EXPECT_FALSE(std::filesystem::exists("ENDERR.DAT"));
   }
+  // An engine that is there but may not be executed is missing too.
+  TempDir dir;
+  WriteFile("VRX1500", "#!/bin/sh\n");
+  WriteFile("a.answers", "GP\n");
+  EXPECT_EQ(RunCapturing(PROBEBENCH_PATH, {"--answers", "a.answers", "--gnuplot", "/bin/true"}).status,
+            1);
+  EXPECT_FALSE(std::filesystem::exists("ENDERR.DAT"));
 }
 
 TEST(ProbebenchRun, AScriptThatNoLongerMatchesStopsWithStatus2) {
@@ -140,17 +204,131 @@ TEST(ProbebenchRun, ProbeArraysThatCannotBeHeldEndTheRunWithStatus1) {
   EXPECT_FALSE(std::filesystem::exists("STEP.DAT"));
 }
 
-TEST(ProbebenchRun, CommandLineErrorsGiveStatus2) {
+TEST(ProbebenchRun, CommandLineErrorsGiveStatus2AndHelpExplainsEveryOption) {
   TempDir dir;
   InstallEngine();
   const std::vector<std::vector<std::string>> cases = {
-      {"--help"},
       {"--answers"},
       {"--answers", "missing.answers"},
       {"--plots", "x", "extra"},
+      {"--bogus"},
       {"--transcript", "no/such/dir/t", "--answers", "a.answers"},
   };
   WriteFile("a.answers", "GP\n");
   for (const auto& args : cases) EXPECT_EQ(RunProbebench(args), 2) << args[0];
   EXPECT_FALSE(std::filesystem::exists("ENDERR.DAT"));
+
+  const RunOutput help = RunCapturing(PROBEBENCH_PATH, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: probebench", 0), 0u) << help.out;
+  for (const char* option : {"--answers FILE", "--transcript FILE", "--plots DIR", "--gnuplot PATH",
+                             "--help", "Exit status"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  EXPECT_FALSE(std::filesystem::exists("ENDERR.DAT"));
+}
+
+TEST(ProbebenchRun, FilesThatCannotBeWrittenEndTheRunWithStatus1) {
+  struct Case {
+    const char* name;    // made a directory, or a link to the full device
+    bool full;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"FILE_MSG.DAT", false, "ERROR!  'FILE_MSG.DAT' could not be written (Is a directory)."},
+      {"GP.DAT", false, "ERROR!  The report 'GP.DAT' could not be created (Is a directory)."},
+      {"GP.DAT", true, "ERROR!  The report 'GP.DAT' could not be written (No space left on device)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    TempDir dir;
+    InstallEngine();
+    if (c.full)
+      std::filesystem::create_symlink("/dev/full", c.name);
+    else
+      std::filesystem::create_directory(c.name);
+    const RunOutput run = RunCapturing(
+        PROBEBENCH_PATH, {"--answers", kData + "gp_run.answers", "--transcript", "t", "--gnuplot",
+                          "/bin/true"});
+    EXPECT_EQ(run.status, 1);
+    const std::string box = std::string(c.message) + "  Run terminated.";
+    EXPECT_NE(run.err.find(box + "\n"), std::string::npos) << run.err;
+    EXPECT_NE(ReadFile("t").find("text=\"" + box + "\""), std::string::npos);
+    EXPECT_EQ(ReadFile("t").find("Best Run#"), std::string::npos);
+  }
+}
+
+TEST(ProbebenchRun, AReadOnlyDirectoryEndsTheRunWithItsMessageOnStandardError) {
+  TempDir dir;
+  // The run's directory may not be written; the transcript and the plots go
+  // elsewhere. The superuser writes anywhere, so the run is then made as an
+  // unprivileged user.
+  const bool root = geteuid() == 0;
+  std::filesystem::create_directory("ro");
+  std::filesystem::create_directory("out");
+  {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path("ro");
+    InstallFakeEngine("3.00");
+    std::filesystem::current_path(here);
+  }
+  ::chmod(".", 0755);
+  ::chmod("ro", 0555);
+  ::chmod("out", 0777);
+  std::vector<std::string> args = {"--answers", kPbm1Answers, "--transcript", "../out/t",
+                                   "--plots", "../out/plots", "--gnuplot", "/bin/true"};
+  std::string program = PROBEBENCH_PATH;
+  if (root) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is needed to drop root";
+    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                               PROBEBENCH_PATH});
+    program = "/usr/bin/setpriv";
+  }
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path("ro");
+  const RunOutput run = RunCapturing(program, args, "../out");
+  std::filesystem::current_path(here);
+  ::chmod("ro", 0755);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("ERROR!  'ENDERR.DAT' could not be written (Permission denied).  Run "
+                         "terminated.\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists("ro/PBM_1.DAT"));
+}
+
+TEST(ProbebenchRun, AntennaResultsThatCannotBeTrustedEndTheRunWithStatus1) {
+  struct Case {
+    const char* name;  // made a directory
+    std::string engine_lines;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"PBM1.ZOR", "", "ERROR!  The deck 'PBM1.ZOR' could not be written (Is a directory)."},
+      {"PBM1.OUT", "",
+       "ERROR!  The old listing 'PBM1.OUT' could not be removed (Is a directory), so a new one "
+       "could not be told from it."},
+      {"", "exit 3",
+       "ERROR!  The engine wrote no listing 'PBM1.OUT' for any of the 625 evaluations of the "
+       "function plot."},
+      // The function plot is fine; the engine then fails on every probe of a step.
+      {"", "case $deck in *'j= 2'*) exit 3;; esac",
+       "ERROR!  The engine wrote no listing 'PBM1.OUT' for any of the 4 evaluations of step 2."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    TempDir dir;
+    InstallFakeEngine("3.00", c.engine_lines);
+    if (*c.name != '\0') {
+      std::filesystem::create_directory(c.name);
+      WriteFile(std::string(c.name) + "/keep", "x");
+    }
+    const RunOutput run = RunCapturing(
+        PROBEBENCH_PATH, {"--answers", kPbm1Answers, "--transcript", "t", "--gnuplot", "/bin/true"});
+    EXPECT_EQ(run.status, 1);
+    const std::string box = std::string(c.message) + "  Run terminated.";
+    EXPECT_NE(run.err.find(box + "\n"), std::string::npos) << run.err;
+    // No fallback value is shown as a result: no best run, no best fitness.
+    EXPECT_EQ(run.err.find("Best"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile("PBM_1.DAT").find("Total Function Evaluations"), std::string::npos);
+  }
 }

@@ -2,7 +2,9 @@
 // against golden files (clock fixed), the gain read back from listings, and
 // one evaluation loop through a stand-in engine (deck written before the
 // start, the old listing removed, the start failure warned once, the child
-// hidden with no inherited descriptors).
+// hidden with no inherited descriptors), and the probes of a step as one
+// batch (a failed engine run costs only its own probe; a deck or listing
+// that fails, or a step without any listing, makes the results untrusted).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +21,7 @@
 
 #include "optimizer/antenna_problems.h"
 #include "optimizer/constants.h"
+#include "optimizer/objectives.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
 
@@ -80,9 +83,11 @@ class AntennaDir : public ::testing::Test {
     dir_ = pattern;
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     EngineStartWarned = false;
+    EvaluationFailure.clear();
     AddNoise = "NO";
   }
   void TearDown() override {
+    EvaluationFailure.clear();
     SetDialogLayer(DialogLayer{});
     unsetenv("PROBEBENCH_FIXED_TIME");
     ASSERT_EQ(chdir(saved_cwd_.c_str()), 0);
@@ -290,6 +295,65 @@ TEST_F(AntennaDir, TheEngineRunsHiddenWithoutInheritedDescriptors) {
   // A status from the child comes back; a missing program gives -1.
   EXPECT_EQ(StartHiddenProgram("/bin/sh", {"-c", "exit 7"}), 7);
   EXPECT_EQ(StartHiddenProgram("VRX1500.EXE", {}), -1);
+}
+
+// Fitness of the probes 1..3 of step 0 of a PBM_1 probe array.
+std::vector<Real> StepFitness() {
+  Array3<Real> R;
+  R.Resize(1, 3, 1, 2, 0, 0);
+  for (int p = 1; p <= 3; ++p) {
+    R(p, 1, 0) = 0.5L * p;
+    R(p, 2, 0) = 0;
+  }
+  Array2<Real> M;
+  M.Resize(1, 3, 0, 0);
+  int16_t Nd = 2;
+  int32_t j = 0;
+  std::string name = "PBM_1";
+  EvaluateProbes(R, Nd, 3, j, name, M);
+  return {M(1, 0), M(2, 0), M(3, 0)};
+}
+
+TEST_F(AntennaDir, AFailedEngineRunCostsOnlyItsOwnProbe) {
+  // The second probe's engine run ends without a listing.
+  FakeEngine("grep -q 'p= 2,' PBM1.ZOR && exit 5\n"
+             "printf '" + std::string(kHeadLines) + PatternRow("10.00") + "\\r\\n' > PBM1.OUT");
+  EXPECT_EQ(StepFitness(), (std::vector<Real>{10, 1, 10}));
+  EXPECT_EQ(EvaluationFailure, "");
+}
+
+TEST_F(AntennaDir, UntrustedEvaluationsRunNoEngineAndSayWhy) {
+  struct Case {
+    const char* name;  // made a directory, or a link to the full device
+    bool full;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"PBM1.ZOR", false, "The deck 'PBM1.ZOR' could not be written (Is a directory)."},
+      {"PBM1.ZOR", true, "The deck 'PBM1.ZOR' could not be written (No space left on device)."},
+      {"PBM1.OUT", false,
+       "The old listing 'PBM1.OUT' could not be removed (Is a directory), so a new one could not "
+       "be told from it."},
+      {"", false, "The engine wrote no listing 'PBM1.OUT' for any of the 3 evaluations of step 0."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure);
+    EvaluationFailure.clear();
+    std::system("rm -rf PBM1.ZOR PBM1.OUT runs");
+    // The engine notes each start and writes a good listing, except in the
+    // last case, where it writes none.
+    FakeEngine(std::string("echo run >> runs\n") +
+               (*c.name == '\0' ? "exit 0\n" : "") + "printf '" + kHeadLines +
+               PatternRow("10.00") + "\\r\\n' > PBM1.OUT");
+    if (c.full) {
+      ASSERT_EQ(symlink("/dev/full", c.name), 0);
+    } else if (*c.name != '\0') {
+      ASSERT_EQ(mkdir(c.name, 0755), 0);
+    }
+    EXPECT_EQ(StepFitness(), (std::vector<Real>{1, 1, 1}));
+    EXPECT_EQ(EvaluationFailure, c.failure);
+    EXPECT_EQ(ReadFile("runs"), *c.name == '\0' ? "run\nrun\nrun\n" : "");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The scripted back-end: answers in order, titled lines, defaults once the
-// lines run out, strict YES/NO and option names, mismatches, the transcript.
+// lines run out, strict YES/NO and option names, mismatches, the transcript,
+// boxes, notices and the progress summary on the message stream.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -53,6 +54,47 @@ TEST(ScriptedDialogs, AnswersInOrderThenDefaults) {
             "OPTION title=\"TELLURIX TEST FUNCTIONS\" text=\"\" default=\"ParrottF4\" answer=\"ParrottF4\" [default]\n"
             "QUESTION title=\"X\" text=\"Again?\" default=\"NO\" answer=\"NO\" [default]\n");
   EXPECT_EQ(progress.str(), "Run Progress, GP\n  Initializing...\n");
+}
+
+TEST(ScriptedDialogs, BoxesNoticesAndProgressReachTheMessageStream) {
+  struct Case {
+    bool terminal;
+    std::string messages;
+  };
+  const Case cases[] = {
+      // A terminal sees one summary line rewritten in place, ended before a box.
+      {true,
+       "Tot Runs= 44\n"
+       "\rRun 1/44, step 1/5, best fitness so far 2.5"
+       "\rRun 1/44, step 5/5, best fitness so far 3  "
+       "\rRun 2/44, step 1/5, best fitness so far 3.25\n"
+       "PBM_1\nBest Fitness = 3.25\n\n"
+       "Run not confirmed: nothing was run and no report was written.\n"},
+      // Elsewhere a line at the end of each run.
+      {false,
+       "Tot Runs= 44\n"
+       "Run 1/44, step 5/5, best fitness so far 3\n"
+       "PBM_1\nBest Fitness = 3.25\n\n"
+       "Run not confirmed: nothing was run and no report was written.\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream transcript, progress, messages;
+    SetDialogLayer(ScriptedDialogLayer({}, &transcript, progress, &messages, c.terminal));
+    InfoBox("Tot Runs= 44");
+    ProgressSummary("Run 1/44, step 1/5, best fitness so far 2.5", false);
+    ProgressSummary("Run 1/44, step 5/5, best fitness so far 3", true);
+    ProgressSummary("Run 2/44, step 1/5, best fitness so far 3.25", false);
+    InfoBox("PBM_1\rBest Fitness = 3.25\r");
+    Notice("Run not confirmed: nothing was run and no report was written.");
+    SetDialogLayer(DialogLayer{});
+    EXPECT_EQ(messages.str(), c.messages) << c.terminal;
+    EXPECT_EQ(progress.str(), "");
+    // Only the boxes are dialogs of the transcript.
+    EXPECT_EQ(transcript.str(),
+              "INFO title=\"\" text=\"Tot Runs= 44\" default=\"\" answer=\"OK\" [auto]\n"
+              "INFO title=\"\" text=\"PBM_1\\rBest Fitness = 3.25\\r\" default=\"\" answer=\"OK\" "
+              "[auto]\n");
+  }
 }
 
 TEST(ScriptedDialogs, OptionDialogNames) {

@@ -1,7 +1,8 @@
 // The windowed dialog back-end on a private virtual X server: the option
 // dialog answered by a click and by keys, the progress window's size,
-// position and drawn status text, question and input boxes answered by keys,
-// and the desktop size. A screenshot is kept in artifacts/. Without an X
+// position, drawn status text and a font in which the longest status line
+// fits, question and input boxes answered by keys, the desktop size, and the
+// transcript of every dialog. A screenshot is kept in artifacts/. Without an X
 // server the test is skipped, except under CI=true, where it fails.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,7 +134,8 @@ TEST(WindowedDialogs, OptionDialogProgressWindowAndBoxesUnderAVirtualServer) {
     GTEST_SKIP() << "no X server for the windowed dialogs: install xvfb and xdotool "
                     "(scripts/deps.sh) to run this test";
   }
-  SetDialogLayer(WindowedDialogLayer());
+  std::ostringstream transcript;
+  SetDialogLayer(WindowedDialogLayer(&transcript));
 
   int32_t w = 0, h = 0;
   DesktopSize(w, h);
@@ -150,6 +153,11 @@ TEST(WindowedDialogs, OptionDialogProgressWindowAndBoxesUnderAVirtualServer) {
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(Capture("xdotool getwindowgeometry " + progress + " | tail -2 | tr -s ' '"),
             " Position: 154,86 (screen: 0)\n Geometry: 480x184");
+  // The longest status line fits right of x 35, in a font not below 6 pixels a character.
+  EXPECT_LE(35 + ProgressTextWidth("Best Fitness This Run = -1234567.12345678 @ Probe #4000, "
+                                   "Step #1000"),
+            480);
+  EXPECT_GE(ProgressTextWidth("0123456789"), 60);
 
   // A click on "PBM #3", a screenshot, then Return presses OK.
   const std::vector<DialogOption> options = FunctionOptions();
@@ -227,6 +235,17 @@ TEST(WindowedDialogs, OptionDialogProgressWindowAndBoxesUnderAVirtualServer) {
   Capture("xdotool key Return");
   EXPECT_EQ(info.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   SetDialogLayer(DialogLayer{});
+  // Every dialog was recorded as the other back-ends record it.
+  const std::string t = transcript.str();
+  for (const char* line :
+       {"OPTION title=\"TELLURIX TEST FUNCTIONS\" text=\"\" default=\"Parrott F4\" answer=\"PBM #3\" "
+        "[window]\n",
+        "QUESTION title=\"ADAPTIVE DS?\" text=\"Adaptively Shrink DS?\" default=\"NO\" answer=\"YES\" "
+        "[window]\n",
+        "INPUT title=\"Change # Steps (PBM_1)\" text=\"Change # Steps\\r(now 100)\" default=\"100\" "
+        "answer=\"25\" [window]\n",
+        "INFO title=\"\" text=\"Tot Runs= 44\" default=\"\" answer=\"OK\" [window]\n"})
+    EXPECT_NE(t.find(line), std::string::npos) << line << t;
   if (outer_display.empty())
     unsetenv("DISPLAY");
   else
