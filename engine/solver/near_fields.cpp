@@ -44,11 +44,14 @@ constexpr int batch_points = 1024;
 // single point of a small structure stays on the calling thread.
 constexpr long long evaluations_per_thread = 4000;
 
-// One grid point: its place in metres, its field and the warnings of the
-// kernels that computed it.
+// One grid point: its place in metres, its field with the magnitude and
+// phase of each component, its table row and the warnings of the kernels
+// that computed it.
 struct NearPoint {
   double x, y, z;
   cplx f[3];
+  double mag[3], phase[3];
+  std::string row;
   std::vector<std::string> warnings;
 };
 
@@ -178,8 +181,8 @@ void nhfld(double x, double y, double z, cplx& hx, cplx& hy, cplx& hz) {
 
 namespace {
 
-// The fields of a batch of grid points, side by side on the worker
-// threads. Each point starts from the caller's kernel state with the grid
+// The fields and table rows of a batch of grid points, side by side on the
+// worker threads. Each point starts from the caller's kernel state with the grid
 // interpolation's cell forgotten, so its field does not depend on which
 // points its thread computed before: the same on any number of threads.
 void compute_batch(std::vector<NearPoint>& points, bool magnetic) {
@@ -201,6 +204,13 @@ void compute_batch(std::vector<NearPoint>& points, bool magnetic) {
     else
       nefld(p.x / wl, p.y / wl, p.z / wl, p.f[0], p.f[1], p.f[2]);
     kernel_warning_sink() = previous;
+    for (int c = 0; c < 3; ++c) {
+      p.mag[c] = safe_abs(p.f[c]);
+      p.phase[c] = cang(p.f[c]);
+    }
+    p.row = format_layout("(2X,3(2X,F9.4),1X,3(3X,1P,E11.4,2X,0P,F7.2))",
+                          {p.x, p.y, p.z, p.mag[0], p.phase[0], p.mag[1], p.phase[1], p.mag[2],
+                           p.phase[2]});
   };
   run_parts(count, threads, point);
   kernel_state_load(start);
@@ -210,16 +220,10 @@ void compute_batch(std::vector<NearPoint>& points, bool magnetic) {
 void write_batch(const std::vector<NearPoint>& points) {
   for (const NearPoint& p : points) {
     for (const std::string& line : p.warnings) unit_write(listing_unit, line);
-    double mag[3], phase[3];
-    for (int c = 0; c < 3; ++c) {
-      mag[c] = safe_abs(p.f[c]);
-      phase[c] = cang(p.f[c]);
-    }
-    wlist(listing_unit, "(2X,3(2X,F9.4),1X,3(3X,1P,E11.4,2X,0P,F7.2))",
-          {p.x, p.y, p.z, mag[0], phase[0], mag[1], phase[1], mag[2], phase[2]});
+    unit_write(listing_unit, p.row);
     if (plot.plot_kind != near_field_plot) continue;
     const double abscissa = plot.plot_column == 2 ? p.y : plot.plot_column == 3 ? p.z : p.x;
-    plot_record(abscissa, p.f, mag, phase);
+    plot_record(abscissa, p.f, p.mag, p.phase);
   }
 }
 
@@ -266,9 +270,9 @@ void nfpat() {
       for (int ix = 0; ix < fpat.near_nx; ++ix) {
         xc += fpat.near_dx;
         if (spherical)
-          batch.push_back({xc * sth * cph, xc * sth * sph, xc * cth, {}, {}});
+          batch.push_back({xc * sth * cph, xc * sth * sph, xc * cth, {}, {}, {}, {}, {}});
         else
-          batch.push_back({xc, yc, zc, {}, {}});
+          batch.push_back({xc, yc, zc, {}, {}, {}, {}, {}});
         if (static_cast<int>(batch.size()) == batch_points) flush();
       }
     }
