@@ -86,11 +86,15 @@ int main() {
   fpat.near_dx = 0.02;
   fpat.near_z0 = -1.98;
   fpat.near_dz = 0.04;
+  // Times of the grid as NE and as NH.
+  auto both = [](double* t) {
+    for (int magnetic = 0; magnetic <= 1; ++magnetic) {
+      fpat.near_magnetic = magnetic;
+      t[magnetic] = best_of_three([] { nfpat(); });
+    }
+  };
   double grid[2];
-  for (int magnetic = 0; magnetic <= 1; ++magnetic) {
-    fpat.near_magnetic = magnetic;
-    grid[magnetic] = best_of_three([] { nfpat(); });
-  }
+  both(grid);
   // The same number of points in a plane 2 m beside the wire, every
   // segment beyond the KH distance.
   fpat.near_nx = 1;
@@ -99,10 +103,7 @@ int main() {
   fpat.near_y0 = -0.99;
   fpat.near_dy = 0.02;
   double beside[2];
-  for (int magnetic = 0; magnetic <= 1; ++magnetic) {
-    fpat.near_magnetic = magnetic;
-    beside[magnetic] = best_of_three([] { nfpat(); });
-  }
+  both(beside);
   unit_close(3);
   std::filesystem::remove(listing);
   std::printf("fill of %d segments                     %8.3f s\n", segments, fill);
