@@ -1,4 +1,4 @@
-// The clock, the phase angle and the two-argument arctangent.
+// The clock, the phase angle, the magnitude and the two-argument arctangent.
 #include "utilities.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Small utilities of the engine used across the run control and the solver:
-// the clock, the phase angle of a complex number and the two-argument
-// arctangent.
+// the clock, the phase angle and the overflow-free magnitude of a complex
+// number and the two-argument arctangent.
 #pragma once
 
 #include <complex>
@@ -14,6 +14,10 @@ double elapsed_seconds(double t0, double t1);
 
 // Phase of z in degrees.
 double cang(std::complex<double> z);
+
+// Magnitude of z without overflow: the larger absolute part times
+// sqrt(1 + (smaller/larger)^2), 0 when both parts are 0.
+double safe_abs(std::complex<double> z);
 
 // Arctangent of y/x in the quadrant of (x, y), radians; 0 when both are 0.
 double atgn2(double y, double x);

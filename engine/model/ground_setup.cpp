@@ -9,6 +9,7 @@
 #include "blocks.h"
 #include "listing.h"
 #include "model/run_listing.h"
+#include "solver/ground_kernel.h"
 #include "units.h"
 #include "utilities.h"
 
@@ -20,6 +21,8 @@ constexpr int grid_unit = 21;
 constexpr double sigma_factor = static_cast<double>(59.96f);
 // 2367.067 (single precision widened): the radial-screen impedance constant.
 constexpr double screen_constant = static_cast<double>(2367.067f);
+// Points of the cubic of the interpolation cells: the fewest a region can have.
+constexpr int cubic_points = 4;
 // Largest relative difference between the grid's permittivity and the ground's.
 constexpr double grid_eps_tolerance = 0.001;
 
@@ -38,6 +41,7 @@ void read_grid_file() {
     error_stop();
   }
   ggrid = grid;
+  grid_loaded();
 }
 
 // The finite-ground part of the block: permittivity, reflection inputs,
@@ -104,16 +108,17 @@ void ground_setup() {
   finite_ground();
 }
 
-// Point counts, steps and permittivity of a grid record.
+// Point counts, steps, origins and permittivity of a grid record.
 bool grid_record_valid(const ggrid_block& g) {
   if (!std::isfinite(g.grid_eps.real()) || !std::isfinite(g.grid_eps.imag())) return false;
   const int nx_max[3] = {grid1_nx, grid2_nx, grid3_nx};
   const int ny_max[3] = {grid1_ny, grid2_ny, grid3_ny};
   for (int r = 1; r <= 3; ++r) {
-    if (g.grid_nx[r] < 1 || g.grid_nx[r] > nx_max[r - 1]) return false;
-    if (g.grid_ny[r] < 1 || g.grid_ny[r] > ny_max[r - 1]) return false;
+    if (g.grid_nx[r] < cubic_points || g.grid_nx[r] > nx_max[r - 1]) return false;
+    if (g.grid_ny[r] < cubic_points || g.grid_ny[r] > ny_max[r - 1]) return false;
     if (!(std::isfinite(g.grid_dx[r]) && g.grid_dx[r] > 0.0)) return false;
     if (!(std::isfinite(g.grid_dy[r]) && g.grid_dy[r] > 0.0)) return false;
+    if (!std::isfinite(g.grid_x0[r]) || !std::isfinite(g.grid_y0[r])) return false;
   }
   return true;
 }

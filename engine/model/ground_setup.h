@@ -18,5 +18,6 @@ std::complex<double> ground_permittivity(double eps, double sigma, double wavele
 void ground_setup();
 
 // True when a grid read from the file is usable: point counts within the
-// array dimensions, positive finite steps and a finite permittivity.
+// array dimensions and of at least the four points of an interpolation
+// cell, positive finite steps, finite origins and a finite permittivity.
 bool grid_record_valid(const ggrid_block& grid);

@@ -19,6 +19,7 @@
 #include "blocks.h"
 #include "listing.h"
 #include "model/ground_setup.h"
+#include "solver/ground_kernel.h"
 #include "solver/out_of_core.h"
 #include "units.h"
 
@@ -511,6 +512,7 @@ void gfil(int print_flag) {
         !grid_record_valid(grid))
       bad_record(14);
     ggrid = grid;
+    grid_loaded();
   }
   if (n_sec > 1) {
     rec = read_record(15, 16 * static_cast<std::size_t>(n_sec) * n_sec);

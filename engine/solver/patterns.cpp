@@ -12,6 +12,7 @@
 #include "blocks.h"
 #include "listing.h"
 #include "solver/factor.h"
+#include "solver/ground_kernel.h"
 #include "units.h"
 #include "utilities.h"
 
@@ -306,8 +307,64 @@ void cell_edges(double v, double h, bool first, bool last, double& lo, double& h
   hi = last ? v : v + 0.5 * h;
 }
 
-// The normalised gain table of the stored count entries.
-void normalized_table(int count, double largest) {
+// Squared magnitudes t and f and phases (degrees) of E-theta and E-phi,
+// and the polarisation ellipse they span: major and minor powers, axial
+// ratio, tilt (degrees) and sense.
+struct polarization {
+  double t, f, tphase, fphase, major, minor, axial, tilt;
+  const char* sense;
+};
+
+// The polarisation of the field (eth, eph).
+polarization polarization_of(cplx eth, cplx eph) {
+  polarization p{std::norm(eth), std::norm(eph), cang(eth), cang(eph), 0.0, 0.0, 0.0, 0.0,
+                 "      "};
+  if (p.t <= small_field && p.f <= small_field) return p;
+  const double tmag = std::abs(eth), fmag = std::abs(eph);
+  const double tphase = p.tphase, fphase = p.fphase;
+  double delta = fphase - tphase;
+  const double alt = fphase >= 0.0 ? delta - 360.0 : delta + 360.0;
+  if (std::fabs(alt) < std::fabs(delta)) delta = alt;
+  const double a = p.t - p.f;
+  const double b = 2.0 * tmag * fmag * std::cos(delta * deg_to_rad);
+  const double tau = 0.5 * atgn2(b, a);
+  const double s = std::sin(tau), c = std::cos(tau);
+  p.major = p.t - a * s * s + b * s * c;
+  p.minor = p.f + a * s * s - b * s * c;
+  if (p.major < 0.0) p.major = 0.0;
+  if (p.minor < 0.0) p.minor = 0.0;
+  p.axial = p.major > 0.0 ? std::sqrt(p.minor / p.major) : 0.0;
+  p.tilt = tau * rad_to_deg;
+  if (p.axial <= 1.0E-5)
+    p.sense = "LINEAR";
+  else
+    p.sense = delta <= 0.0 ? "RIGHT " : "LEFT  ";
+  return p;
+}
+
+// Stores the gain that the normalisation digit selects for the direction
+// (theta, phi) as entry count + 1 of the normalised table and keeps the
+// largest; only the first 4L gains are kept, and count stops there.
+void store_gain(int& count, double& largest, double theta, double phi, double gmajor,
+                double gminor, double gvert, double ghor, double gtotal) {
+  if (count >= slot_limit4) return;
+  ++count;
+  double gn = gmajor;
+  switch (fpat.normalize_mode) {
+    case 2: gn = gminor; break;
+    case 3: gn = gvert; break;
+    case 4: gn = ghor; break;
+    case 5: gn = gtotal; break;
+    default: break;
+  }
+  scratch_real(count) = gn;
+  stored_theta[count - 1] = theta;
+  stored_phi[count - 1] = phi;
+  if (gn > largest) largest = gn;
+}
+
+// The normalised gain table of the t stored entries (at most 4L).
+void normalized_table(int t, double largest) {
   const double nf = std::fabs(fpat.gain_norm) > small_field ? fpat.gain_norm : largest;
   // Normalisation digits above 5 store the major-axis gain.
   const int kind = fpat.normalize_mode >= 6 ? 1 : fpat.normalize_mode;
@@ -316,7 +373,6 @@ void normalized_table(int count, double largest) {
         "'NORMALIZATION FACTOR =',F9.2,' DB',/,/,3(4X,'- - ANGLES - -',6X,'GAIN',7X),/,"
         "3(4X,'THETA',5X,'PHI',8X,'DB',8X),/,3(3X,'DEGREES',2X,'DEGREES',16X))",
         {head_text[2 * kind + 6], head_text[2 * kind + 7], nf});
-  const int t = count < slot_limit4 ? count : slot_limit4;
   const int rows = (t + 2) / 3;
   const int e = 3 * rows - t;
   for (int i = 1; i <= rows; ++i) {
@@ -396,12 +452,21 @@ void rdpat() {
   const double dth = fpat.theta_step * deg_to_rad;
   const double dph = fpat.phi_step * deg_to_rad;
   double phi = fpat.phi_start - fpat.phi_step;
-  for (int ip = 1; ip <= fpat.phi_count; ++ip) {
+  // The counters are wider than the counts, so that a count of the largest
+  // integer ends its loop.
+  for (long long ip = 1; ip <= fpat.phi_count; ++ip) {
     phi += fpat.phi_step;
     double theta = fpat.theta_start - fpat.theta_step;
-    for (int it = 1; it <= fpat.theta_count; ++it) {
+    bool any_row = false;  // every phi runs through the same thetas
+    for (long long it = 1; it <= fpat.theta_count; ++it) {
       theta += fpat.theta_step;
-      if (gnd.ground_terms == 2 && theta > horizon && mode != 1) continue;
+      if (gnd.ground_terms == 2 && theta > horizon && mode != 1) {
+        // Below the horizon: no row. Theta does not come back above it
+        // unless its step is negative.
+        if (fpat.theta_step >= 0.0) break;
+        continue;
+      }
+      any_row = true;
       if (mode == 1) {
         cplx eth, eph, erd;
         gfld(fpat.pattern_range / wl, phi * deg_to_rad, theta / wl, eth, eph, erd,
@@ -410,56 +475,31 @@ void rdpat() {
               "(3X,F9.2,2X,F7.2,2X,F9.2,1X,3(3X,1P,E11.4,2X,0P,F7.2))",
               {fpat.pattern_range, phi, theta, std::abs(eth), cang(eth), std::abs(eph),
                cang(eph), safe_abs(erd), cang(erd)});
+        if (fpat.normalize_mode >= 1) {
+          // The normalised table of the fields near the ground: their
+          // strengths in dB, the total with the radial field.
+          const polarization p = polarization_of(eth, eph);
+          const double er = std::norm(erd);
+          store_gain(count, largest, theta, phi, db10(p.major), db10(p.minor), db10(p.t),
+                     db10(p.f), db10(p.t + p.f + er));
+        }
         continue;
       }
       cplx eth, eph;
       ffld(theta * deg_to_rad, phi * deg_to_rad, eth, eph);
-      const double t = std::norm(eth), f = std::norm(eph);
+      const polarization p = polarization_of(eth, eph);
+      const double t = p.t, f = p.f;
       const double tmag = std::abs(eth), fmag = std::abs(eph);
-      double tphase = cang(eth), fphase = cang(eph);
-      double axial = 0.0, tilt = 0.0, major = 0.0, minor = 0.0;
-      const char* sense = "      ";
-      if (t > small_field || f > small_field) {
-        double delta = fphase - tphase;
-        const double alt = fphase >= 0.0 ? delta - 360.0 : delta + 360.0;
-        if (std::fabs(alt) < std::fabs(delta)) delta = alt;
-        const double a = t - f;
-        const double b = 2.0 * tmag * fmag * std::cos(delta * deg_to_rad);
-        const double tau = 0.5 * atgn2(b, a);
-        const double s = std::sin(tau), c = std::cos(tau);
-        major = t - a * s * s + b * s * c;
-        minor = f + a * s * s - b * s * c;
-        if (major < 0.0) major = 0.0;
-        if (minor < 0.0) minor = 0.0;
-        axial = major > 0.0 ? std::sqrt(minor / major) : 0.0;
-        tilt = tau * rad_to_deg;
-        if (axial <= 1.0E-5)
-          sense = "LINEAR";
-        else
-          sense = delta <= 0.0 ? "RIGHT " : "LEFT  ";
-      }
-      const double gmajor = db10(gain_factor * major);
-      const double gminor = db10(gain_factor * minor);
+      double tphase = p.tphase, fphase = p.fphase;
+      const double axial = p.axial, tilt = p.tilt;
+      const char* sense = p.sense;
+      const double gmajor = db10(gain_factor * p.major);
+      const double gminor = db10(gain_factor * p.minor);
       const double gvert = db10(gain_factor * t);
       const double ghor = db10(gain_factor * f);
       const double gtotal = db10(gain_factor * (t + f));
-      if (fpat.normalize_mode >= 1) {
-        ++count;
-        if (count <= slot_limit4) {
-          double gn = gmajor;
-          switch (fpat.normalize_mode) {
-            case 2: gn = gminor; break;
-            case 3: gn = gvert; break;
-            case 4: gn = ghor; break;
-            case 5: gn = gtotal; break;
-            default: break;
-          }
-          scratch_real(count) = gn;
-          stored_theta[count - 1] = theta;
-          stored_phi[count - 1] = phi;
-          if (gn > largest) largest = gn;
-        }
-      }
+      if (fpat.normalize_mode >= 1)
+        store_gain(count, largest, theta, phi, gmajor, gminor, gvert, ghor, gtotal);
       if (fpat.average_mode != 0) {
         double lo, hi;
         cell_edges(theta * deg_to_rad, dth, it == 1, it == fpat.theta_count, lo, hi);
@@ -490,6 +530,8 @@ void rdpat() {
         }
       }
     }
+    // No theta of this phi lies above the horizon: none of any other does.
+    if (!any_row) break;
   }
   if (fpat.average_mode != 0 && mode != 1) {
     const double th1 = fpat.theta_start * deg_to_rad;

@@ -21,9 +21,3 @@ void fflds(double rx, double ry, double rz, const std::complex<double>* currents
 void gfld(double rho, double phi, double z, std::complex<double>& eth,
           std::complex<double>& eph, std::complex<double>& erd, std::complex<double> ratio,
           int terms);
-
-// Norton ground-wave fields of the current element described in gwav: the
-// radial and z fields of a vertical element, the radial, z and phi fields of
-// a horizontal one.
-void gwave(std::complex<double>& erv, std::complex<double>& ezv, std::complex<double>& erh,
-           std::complex<double>& ezh, std::complex<double>& eph);

@@ -183,6 +183,8 @@ TEST(FrequencyGround, BadGridFilesStopTheRun) {
       {"short record", [](ggrid_block&) {}, -8},
       {"long record", [](ggrid_block&) {}, 8},
       {"no distance points", [](ggrid_block& g) { g.grid_nx[1] = 0; }, 0},
+      {"fewer angle points than a cell", [](ggrid_block& g) { g.grid_ny[2] = 3; }, 0},
+      {"origin not a number", [](ggrid_block& g) { g.grid_x0[2] = NAN; }, 0},
       {"too many distance points", [](ggrid_block& g) { g.grid_nx[1] = 12; }, 0},
       {"too many angle points", [](ggrid_block& g) { g.grid_ny[2] = 6; }, 0},
       {"negative angle points", [](ggrid_block& g) { g.grid_ny[3] = -1; }, 0},

@@ -158,8 +158,8 @@ void make_structure(int nseg, int npatch, int sections, bool loads, int ground_t
   save.ground_sigma = 0.001;
   if (ground_type == 2) {
     for (int r = 1; r <= 3; ++r) {
-      ggrid.grid_nx[r] = 2;
-      ggrid.grid_ny[r] = 3;
+      ggrid.grid_nx[r] = 4;
+      ggrid.grid_ny[r] = 5;
       ggrid.grid_dx[r] = 0.5;
       ggrid.grid_dy[r] = 0.25;
     }

@@ -56,28 +56,4 @@ TEST(AntennaDecks, GainReadByTheWorkbench) {
   }
 }
 
-// Fields near a lossy ground need the surface wave, which is not built:
-// such a request stops the program with status 1 and a listing line naming
-// it; over a ground of ratio above 0.5 the far form is used and the table
-// is printed.
-TEST(AntennaDecks, NearGroundSurfaceWaveStops) {
-  struct Case {
-    const char* ground;
-    int status;
-  };
-  const Case cases[] = {{"GN 0,0,0,0,10.,.01", 1}, {"GN 0,0,0,0,2.,0.", 0}};
-  for (const Case& c : cases) {
-    const std::string text = results_test::deck(
-        {"GW 1,11,0.,0.,.1,0.,0.,.6,.001", "GE -1", c.ground, "EX 0,1,6,0,1.,0.",
-         "RP 1,2,1,0,1.,0.,1.,0.,50.", "XQ", "EN"});
-    int status = -1;
-    const std::string listing = results_test::run_program(VRX60_PATH, text, &status);
-    EXPECT_EQ(status, c.status) << c.ground;
-    EXPECT_NE(listing.find("RADIATED FIELDS NEAR GROUND"), std::string::npos);
-    EXPECT_EQ(listing.find("GROUND WAVE FIELDS NEAR A FINITE GROUND ARE NOT AVAILABLE YET") !=
-                  std::string::npos,
-              c.status == 1);
-  }
-}
-
 }  // namespace

@@ -268,23 +268,6 @@ TEST(ElectricKernel, GroundImages) {
   }
 }
 
-TEST(ElectricKernelDeathTest, SommerfeldGroundStopsUntilItIsBuilt) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  ListingFile lf;
-  const std::string path = lf.path.string();
-  unit_close(3);
-  EXPECT_EXIT(
-      {
-        unit_open(3, path, OpenMode::Replace);
-        z_source(0.1, 0.001);
-        gnd.ground_terms = 2;
-        gnd.ground_type = 2;
-        efld(0.1, 0.0, 0.2, 0.0, 1);
-      },
-      testing::ExitedWithCode(1), "");
-  EXPECT_EQ(read_file(path), " SOMMERFELD/NORTON GROUND IS NOT BUILT YET - RUN STOPPED\r\n");
-}
-
 TEST(ElectricKernel, EndCodesOfTheExtendedKernel) {
   struct Case {
     const char* name;
