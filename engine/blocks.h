@@ -3,6 +3,11 @@
 // objects in zero-initialised static storage. Nothing is allocated or cleared
 // at start-up, so the L*L matrix store costs nothing until it is used.
 //
+// The working blocks of the field kernels (dataj, segj, incom, gwav, tmi,
+// tmh) are held once per thread, so that the matrix fill can run kernels on
+// several threads at once; a thread that works for another starts from a
+// copy of that thread's blocks (kernel_state below).
+//
 // Arrays are 1-based and column-major, as the model indexes them:
 //   arr1<T, N>            a[i]          1 <= i <= N
 //   arr2<T, N1, N2>       a(i, j)       element (i-1) + (j-1)*N1
@@ -382,17 +387,17 @@ struct tmh_block {
 
 extern data_block data;
 extern angl_block angl;
-extern dataj_block dataj;
-extern segj_block segj;
+extern constinit thread_local dataj_block dataj;
+extern constinit thread_local segj_block segj;
 extern matpar_block matpar;
 extern cmb_block cmb;
 extern smat_block smat;
 extern scratm_block scratm;
 extern zload_block zload;
 extern gnd_block gnd;
-extern gwav_block gwav;
+extern constinit thread_local gwav_block gwav;
 extern ggrid_block ggrid;
-extern incom_block incom;
+extern constinit thread_local incom_block incom;
 extern crnt_block crnt;
 extern vsorc_block vsorc;
 extern netcx_block netcx;
@@ -401,8 +406,23 @@ extern fpat_block fpat;
 extern plot_block plot;
 extern save_block save;
 extern csave_block csave;
-extern tmi_block tmi;
-extern tmh_block tmh;
+extern constinit thread_local tmi_block tmi;
+extern constinit thread_local tmh_block tmh;
+
+// The per-thread working blocks of the field kernels, as one value.
+struct kernel_state {
+  dataj_block dataj;
+  segj_block segj;
+  incom_block incom;
+  gwav_block gwav;
+  tmi_block tmi;
+  tmh_block tmh;
+};
+
+// A copy of the calling thread's kernel working blocks.
+kernel_state kernel_state_save();
+// Makes the calling thread's kernel working blocks those of s.
+void kernel_state_load(const kernel_state& s);
 
 // Slot of patch k (patches fill the slots from L downward).
 inline int patch_slot(int k) { return data.patch_slot_base + 1 - k; }

@@ -242,9 +242,11 @@ struct SvHash {
   std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
 };
 
-// The parsed layout of a layout string, parsed on first use.
+// The parsed layout of a layout string, parsed on first use; one cache per
+// thread, since the matrix fill formats its kernels' warnings on its worker
+// threads.
 const Layout& cached_layout(std::string_view text) {
-  static std::unordered_map<std::string, Layout, SvHash, std::equal_to<>> cache;
+  thread_local std::unordered_map<std::string, Layout, SvHash, std::equal_to<>> cache;
   auto found = cache.find(text);
   if (found != cache.end()) return found->second;
   return cache.emplace(std::string(text), parse_layout(text)).first->second;

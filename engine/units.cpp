@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -115,7 +116,9 @@ bool attach(Unit& u, const std::string& path, const char* how, bool keep_data) {
   u.wrote = false;
   u.failed = false;
   u.last = Unit::Last::None;
-  if (!u.buffer) u.buffer = std::make_unique<char[]>(unit_buffer);
+  // Left uninitialised: the stream writes before it reads, and a unit that
+  // moves little data touches few of its pages.
+  if (!u.buffer) u.buffer = std::make_unique_for_overwrite<char[]>(unit_buffer);
   std::setvbuf(f, u.buffer.get(), _IOFBF, unit_buffer);
   return true;
 }
@@ -214,6 +217,7 @@ bool close_every_unit() {
 // a unit could not be closed. The other units are flushed before the
 // listing is closed, so that a failure among them is still written in it.
 void stop_with(int status) {
+  stop_gate();
   if (stopping) {  // a failure while the stop was closing the units
     std::fflush(stderr);
     std::exit(1);
@@ -474,6 +478,13 @@ void unit_flush_all() {
 // Closes every open unit.
 void unit_close_all() {
   if (!close_every_unit()) stop_with(1);
+}
+
+// Lets the first thread that stops the run through; any other thread that
+// comes to stop it meanwhile waits here until the process has ended.
+void stop_gate() {
+  static std::recursive_mutex gate;  // never released
+  gate.lock();
 }
 
 // Ends the run after an error: every unit closed, exit status 1.

@@ -91,6 +91,13 @@ void unit_flush(int unit);
 void unit_flush_all();
 void unit_close_all();
 
+// Passes the calling thread when it is the first (or only) one to stop the
+// run; any other thread waits here for the end of the process. A stop whose
+// message is written from code that may run on a worker thread (the field
+// kernels of the fill) passes the gate before writing it; the stops below
+// pass it themselves.
+void stop_gate();
+
 // Stops the run: flushes and closes every unit and exits. error_stop exits
 // with status 1 (after an error message), plain_stop with status 0.
 [[noreturn]] void error_stop();

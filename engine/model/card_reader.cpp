@@ -3,6 +3,7 @@
 #include "model/card_reader.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -49,6 +50,7 @@ bool field_integer(std::string text, int& value) {
 
 // Real value of a field: sign, digits with a point, optional exponent after E
 // or D. A field without a point gets one before its first E, or at its end.
+// False also for a value too large to be held (not finite).
 bool field_real(std::string text, double& value) {
   if (text.find('.') == std::string::npos) {
     std::size_t e = text.find('E');
@@ -74,7 +76,9 @@ bool field_real(std::string text, double& value) {
   }
   if (k != n) return false;
   value = std::strtod(text.c_str(), nullptr);
-  return true;
+  // A value beyond the range of a real (1E999) is not a number the engine
+  // can compute with.
+  return std::isfinite(value);
 }
 
 // Strips the tabs that surround a field's text.

@@ -3,6 +3,7 @@
 // loop, near field, far field), the saved geometry and its scaling to
 // wavelengths, the restart-point advances and the returns to the card loop.
 // Each stage entry is recorded in the stage trace.
+#include <climits>
 #include <complex>
 
 #include "blocks.h"
@@ -11,6 +12,7 @@
 #include "model/ngf_file.h"
 #include "model/run_control.h"
 #include "model/run_listing.h"
+#include "model/segment_lookup.h"
 #include "model/stage_trace.h"
 #include "solver/coupling.h"
 #include "solver/excitation.h"
@@ -93,12 +95,8 @@ void scale_geometry(double s) {
 // wavelength, the frequency block and the rescaled geometry.
 void frequency_pass() {
   trace_stage("frequency");
-  if (run.freq_index > 1) {
-    if (run.freq_step_type == 1)
-      save.frequency_mhz *= run.freq_step;
-    else
-      save.frequency_mhz = run.first_frequency + (run.freq_index - 1) * run.freq_step;
-  }
+  if (run.freq_index > 1)
+    save.frequency_mhz = step_frequency(save.frequency_mhz, run.first_frequency, run.freq_index);
   data.wavelength = speed_of_light / save.frequency_mhz;
   const double scale = save.frequency_mhz / speed_of_light;
   frequency_block();
@@ -162,11 +160,26 @@ bool voltage_sources() {
   return type == 0 || type == 5 || type < 0;
 }
 
+// The stored sources, networks and lines name segments of the present
+// structure (one can be left from an earlier structure after NX).
+void check_stored_segments() {
+  for (int i = 1; i <= vsorc.applied_src_count; ++i)
+    check_present_segment(vsorc.applied_src_seg[i], "VOLTAGE SOURCE");
+  for (int i = 1; i <= vsorc.slope_src_count; ++i)
+    check_present_segment(vsorc.slope_src_seg[i], "VOLTAGE SOURCE");
+  for (int j = 1; j <= netcx.network_count; ++j) {
+    const char* what = netcx.net_kind[j] == 1 ? "NETWORK PORT" : "TRANSMISSION LINE END";
+    check_present_segment(netcx.net_seg1[j], what);
+    check_present_segment(netcx.net_seg2[j], what);
+  }
+}
+
 // Stage 3 steps a to i for one excitation: the excitation block and vector,
 // the network data, the solution with the networks, the impedance store and
 // the tables of currents, charges, patch currents and power.
 void one_excitation() {
   trace_stage("excitation");
+  check_stored_segments();
   const int type = fpat.excitation_type;
   const int e = run.excitation_number;
   double p[6] = {run.f1, run.f2, run.f3, run.f4, run.f5, run.f6};
@@ -259,14 +272,22 @@ loop_end excitation_loop(int entry) {
     }
     // Next angle of a plane-wave sweep; a pass entered at the field stages
     // computes the fields of the present solution only.
+    // The indices are compared before they are raised, so that a count of
+    // the largest integer ends the sweep.
     if (!plane_wave() || entry > 3) break;
-    ++run.excitation_number;
+    if (run.excitation_number < INT_MAX) ++run.excitation_number;
     run.theta += run.theta_step;
-    if (++run.theta_index <= run.theta_count) continue;
+    if (run.theta_index < run.theta_count) {
+      ++run.theta_index;
+      continue;
+    }
     run.theta_index = 1;
     run.theta = run.theta_start;
     run.phi += run.phi_step;
-    if (++run.phi_index <= run.phi_count) continue;
+    if (run.phi_index < run.phi_count) {
+      ++run.phi_index;
+      continue;
+    }
     run.phi = run.phi_start;
     break;
   }
@@ -279,6 +300,11 @@ loop_end excitation_loop(int entry) {
 }
 
 }  // namespace
+
+double step_frequency(double previous, double first, int k) {
+  if (run.freq_step_type == 1) return previous * run.freq_step;
+  return first + (k - 1) * run.freq_step;
+}
 
 void compute_from_restart() {
   int entry = run.restart_point;

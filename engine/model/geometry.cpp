@@ -85,6 +85,11 @@ void print_heading() {
         "10X,'X2',9X,'Y2',9X,'Z2',6X,'RADIUS',3X,'SEG.',5X,'SEG.',3X,'SEG.',5X,'NO.')");
 }
 
+// Shape number of an SP or SC card: I2 + 1; every I2 above 3 builds the
+// same triangle, so the number is held at 5 there (I2 + 1 would overflow at
+// the largest integer).
+int shape_number(int i2) { return i2 > 3 ? 5 : i2 + 1; }
+
 // Letter of the patch shape actually built for shape number s (I2 + 1).
 const char* shape_letter(int s) {
   if (s <= 1) return "P";
@@ -243,7 +248,7 @@ void corner_card(Section& st, int nx, int ny, const Point& c1, const Point& c2, 
 // SP: one patch, arbitrary or from corners.
 void do_sp(Section& st, const Card& c) {
   const int number = data.patch_count + 1;
-  const int s = c.i2 + 1;
+  const int s = shape_number(c.i2);
   if (c.i1 != 0) patch_error();
   const Point c1{c.f[1], c.f[2], c.f[3]}, c2{c.f[4], c.f[5], c.f[6]};
   print_patch_row(number, shape_letter(s), c1, c2);
@@ -270,7 +275,7 @@ void do_sm(Section& st, const Card& c) {
 void do_sc(Section& st, const Card& c) {
   if (!st.continuation) patch_error();
   const int number = data.patch_count + 1;
-  const int s = c.i2 + 1;
+  const int s = shape_number(c.i2);
   if (c.i1 != 0 || (s != 2 && s != 4)) patch_error();
   const Point c1 = st.corner4, c2 = st.corner3;
   st.corner3 = {c.f[1], c.f[2], c.f[3]};

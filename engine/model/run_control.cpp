@@ -106,12 +106,52 @@ void lower_restart(int r) {
   error_stop();
 }
 
+// Frequencies (MHz) the engine computes with: far beyond any antenna at
+// either end, and within them the wavelength and the scaled geometry stay
+// finite.
+constexpr double lowest_frequency = 1e-300;
+constexpr double highest_frequency = 1e300;
+
+bool frequency_in_range(double f) { return f >= lowest_frequency && f <= highest_frequency; }
+
+// The frequency of step k of the FR card's loop in closed form.
+double frequency_at(int k) {
+  if (run.freq_step_type == 1) return run.f1 * std::pow(run.freq_step, k - 1);
+  return run.f1 + (k - 1) * run.freq_step;
+}
+
+// Checks every frequency of the FR card's loop before anything is computed;
+// one out of range is a data-card error naming the first such step.
+void check_frequencies() {
+  const int n = run.freq_count > 1 ? run.freq_count : 1;
+  int bad = 0;
+  if (!frequency_in_range(run.f1)) {
+    bad = 1;
+  } else if (n > 1 && run.freq_step_type == 1 && !(run.freq_step > 0.0)) {
+    bad = 2;  // a product that reaches zero or changes sign at once
+  } else if (!frequency_in_range(frequency_at(n))) {
+    // The frequencies are monotone in the step: bisect for the first one
+    // out of range, step lo being in range and step hi not.
+    int lo = 1, hi = n;
+    while (hi - lo > 1) {
+      const int mid = lo + (hi - lo) / 2;
+      (frequency_in_range(frequency_at(mid)) ? lo : hi) = mid;
+    }
+    bad = hi;
+  }
+  if (bad == 0) return;
+  wlist(listing_unit, "(/,/,' ***** DATA CARD ERROR - FREQUENCY OUT OF RANGE AT STEP',I11)",
+        {bad});
+  error_stop();
+}
+
 void card_fr() {
   if (matpar.ngf_case != 0) not_allowed_with_ngf();
   run.freq_count = run.i2 == 0 ? 1 : run.i2;
   run.freq_step_type = run.i1;
-  save.frequency_mhz = run.f1;
   run.freq_step = run.f2;
+  check_frequencies();
+  save.frequency_mhz = run.f1;
   if (run.impedance_mode == 1) run.impedance_norm = 0.0;
   run.prev_kind = kind_geometry;
   run.restart_point = 1;

@@ -94,3 +94,7 @@ void structure_setup();
 // Runs the computation from the restart point on, as the calling card (the
 // kind in run.prev_kind) asks.
 void compute_from_restart();
+
+// The frequency (MHz) of step k > 1 of the frequency loop, from that of step
+// k - 1 and of step 1, by the step type and step of the FR card.
+double step_frequency(double previous, double first, int k);

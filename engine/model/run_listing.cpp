@@ -49,12 +49,7 @@ void segment_row(int i, cplx v) {
 // The frequency of step k of the loop, stepped as the loop steps it.
 double frequency_of_step(int k) {
   double f = run.first_frequency;
-  for (int j = 2; j <= k; ++j) {
-    if (run.freq_step_type == 1)
-      f *= run.freq_step;
-    else
-      f = run.first_frequency + (j - 1) * run.freq_step;
-  }
+  for (int j = 2; j <= k; ++j) f = step_frequency(f, run.first_frequency, j);
   return f;
 }
 
@@ -287,7 +282,7 @@ void keep_impedance(int k) {
 
 // The stored magnitudes of the sweep over their largest, in decibels.
 void receiving_pattern_table() {
-  int n = run.theta_count * run.phi_count;
+  long long n = static_cast<long long>(run.theta_count) * run.phi_count;
   if (n > impedance_store_words) {
     n = impedance_store_words;
     wlist(listing_unit, "(/,/,/,4X,'RECEIVING PATTERN STORAGE TOO SMALL,ARRAY TRUNCA','TED')");
@@ -302,10 +297,10 @@ void receiving_pattern_table() {
         {factor, run.eta, polarisation_text(fpat.excitation_type), fpat.excitation_extra,
          receiving_store.segment});
   double phi = run.phi_start;
-  for (int ip = 1; ip <= run.phi_count; ++ip) {
+  for (long long ip = 1; ip <= run.phi_count; ++ip) {
     double theta = run.theta_start;
-    for (int it = 1; it <= run.theta_count; ++it) {
-      const int w = (ip - 1) * run.theta_count + it;
+    for (long long it = 1; it <= run.theta_count; ++it) {
+      const long long w = (ip - 1) * run.theta_count + it;
       if (w > n) return;
       const double v = receiving_store.word[w] / factor;
       wlist(listing_unit, "(20X,2(F7.2,3X),1X,F7.2,4X,1P,E11.4)", {theta, phi, db20(v), v});

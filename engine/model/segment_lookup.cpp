@@ -32,3 +32,11 @@ int isegno(int tag, int position) {
   }
   no_such_tag(tag);
 }
+
+void check_present_segment(int seg, const char* what) {
+  if (seg >= 1 && seg <= data.seg_count) return;
+  wlist(3,
+        "(/,/,/,10X,'DATA ERROR - ',A,' ON SEGMENT',I11,' OF A STRUCTURE OF',I6,' SEGMENTS')",
+        {what, seg, data.seg_count});
+  error_stop();
+}

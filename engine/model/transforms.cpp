@@ -177,15 +177,17 @@ void move(double rx, double ry, double rz, double dx, double dy, double dz, int 
     s = isegno(first_tag, 1);
     if (s < data.first_new_seg) s = data.first_new_seg;
   }
-  const int passes = copies == 0 ? 1 : (copies > 0 ? copies : 0);
   const long long added = copies > 0 ? copies : 0;
   const long long seg_run = new_wires ? n - s + 1 : 0;
   const long long patch_run = new_patches ? m - data.first_new_patch + 1 : 0;
   check_slot_limit(n + added * seg_run, m + added * patch_run);
+  // With nothing to move every pass is empty, however many copies are asked for.
+  const long long passes =
+      seg_run + patch_run == 0 ? 0 : (copies == 0 ? 1 : (copies > 0 ? copies : 0));
 
   // Pass k transforms the run written by pass k-1 (the originals first) and
   // writes it in place (copies 0) or as copy k after the originals.
-  for (int k = 1; k <= passes; ++k) {
+  for (long long k = 1; k <= passes; ++k) {
     const long long seg_from = k == 1 ? s : n + 1 + (k - 2) * seg_run;
     const long long seg_to = copies == 0 ? s : n + 1 + (k - 1) * seg_run;
     for (long long j = 0; j < seg_run; ++j) {

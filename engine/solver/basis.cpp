@@ -47,7 +47,7 @@ SegTerms seg_terms(int k) {
     const double x2 = 4.0 * q.d * q.d;
     q.c = x2 * (0.5 + x2 * (x2 * 0.0013888889 - 0.041666666667));
   }
-  q.a = 1.0 / (std::log(1.0 / (pi_basis * data.seg_radius[k])) - euler_gamma);
+  q.a = 1.0 / junction_charge_constant(k);
   q.t = q.a * q.c / q.s;
   return q;
 }
@@ -150,6 +150,10 @@ double ring_sum(const Member* list, int from, int to) {
 }
 
 }  // namespace
+
+double junction_charge_constant(int k) {
+  return std::log(1.0 / (pi_basis * data.seg_radius[k])) - euler_gamma;
+}
 
 void sbf(int i, int j, double& a, double& b, double& c) {
   a = b = c = 0.0;

@@ -17,3 +17,8 @@ void trio(int j);
 // end 1, then at end 2, then on i itself; bf_segment names the segment each
 // component lies on. end_cap 0 leaves out the free-end term of the centre.
 void tbf(int i, int end_cap);
+
+// Charge constant ln(1/(pi a)) - gamma of segment k (radius a in
+// wavelengths): at a junction the basis functions give each segment a
+// charge density inversely proportional to it.
+double junction_charge_constant(int k);

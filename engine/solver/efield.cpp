@@ -22,6 +22,7 @@ constexpr double series_limit = 0.20000000298023223876953125;  // 0.2 in single 
 constexpr double min_step_fraction = 1.52587890625e-6;  // 0.1 / 65536
 constexpr double romberg_tolerance = 1e-4;
 constexpr int max_subdivision = 65536;
+constexpr int max_romberg_steps = 4 * max_subdivision;  // bound on the steps of one integral
 
 // Applies reflection coefficients rv and rh (horizontal part along px, py)
 // to one image field (fx, fy, fz).
@@ -48,6 +49,10 @@ void kernel_warning(std::string_view layout, std::initializer_list<LValue> value
 }
 
 cplx romberg(double z1, double ze, cplx (*f)(double)) {
+  // Downward, empty and undefined intervals: the steps below only move up.
+  if (!std::isfinite(z1) || !std::isfinite(ze)) return {std::nan(""), std::nan("")};
+  if (ze < z1) return -romberg(ze, z1, f);
+  if (ze == z1) return 0.0;
   const double len = ze - z1;
   const double min_step = len * min_step_fraction;
   cplx sum = 0.0;
@@ -55,7 +60,9 @@ cplx romberg(double z1, double ze, cplx (*f)(double)) {
   int nok = 0;
   double z = z1;
   cplx f0 = f(z);
-  for (;;) {
+  // Every step covers at least len / max_subdivision, so the steps end well
+  // within this count; it ends them also where rounding stops z moving.
+  for (int step = 0; step < max_romberg_steps; ++step) {
     double dz = len / nsub;
     if (z + dz > ze) {
       dz = ze - z;
@@ -68,6 +75,13 @@ cplx romberg(double z1, double ze, cplx (*f)(double)) {
       const cplx t00 = (f0 + f4) * (dz * 0.5);
       const cplx t01 = (t00 + dz * f2) * 0.5;
       const cplx t10 = (4.0 * t01 - t00) / 3.0;
+      // An estimate that is not finite cannot be made finite by smaller
+      // steps: it is taken as it stands.
+      if (!std::isfinite(t10.real()) || !std::isfinite(t10.imag())) {
+        accepted = t10;
+        nok += 2;
+        break;
+      }
       double dr, di;
       test(t01.real(), t10.real(), dr, t01.imag(), t10.imag(), di, 0.0);
       if (dr <= romberg_tolerance && di <= romberg_tolerance) {

@@ -5,6 +5,7 @@
 // and patch current components.
 #include "solver/excitation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -20,6 +21,14 @@ constexpr double inv_eta = 0.002654420938;            // 1/376.73
 constexpr double element_field = 59.95800018310547;   // 59.958, single precision widened
 constexpr double inv_four_pi = 0.07957747153555701;   // 1/(4 pi)
 constexpr double tiny_distance = 1e-30;               // squared distance of a coincident point
+constexpr double euler_gamma = 0.5772156649015329;    // Euler's constant
+// Reach, in half segments, of the charge that a slope source leaves on an
+// arm, less the arm's line constant: four half segments (the two segments
+// of the source's own current) at a line constant of 2.
+constexpr double span_base = 2.0;
+// Arms folded onto each other (cosine of their angle 1) have no line
+// constant; the cosine is held this far below 1.
+constexpr double folded_arms = 1e-12;
 
 // 1-based entry i of a vector passed by its first element.
 inline cplx& at(cplx* e, int i) { return e[i - 1]; }
@@ -162,11 +171,68 @@ void current_element(double x0, double y0, double z0, double alpha, double beta,
   }
 }
 
+// Line constant of one arm at a slope source: ln(h/a) - gamma + (a/h)^2 for
+// the segment of half length h and radius a next to the source point. The
+// logarithm ln(h/a) - gamma is the charge-potential relation of a thin wire
+// whose charge changes over the half segment (the form ln(2/(beta a)) -
+// gamma at beta = 2/h, as the basis functions take it at beta = k); with the
+// term (a/h)^2 the voltage it sets is the one the solved currents carry, as
+// their radiated power shows, for segments of more than a few radii.
+double arm_line_constant(int m) {
+  const double h = 0.5 * data.seg_length[m];
+  const double q = data.seg_radius[m] / h;
+  return -std::log(q) - euler_gamma + q * q;
+}
+
+// Local line constant of the two arms that meet at end 1 of segment s:
+// the mean of the arms' own constants, less the potential that the charge
+// of one arm, over the two segments that the source's current spans, sets
+// at the match point of the other, above that of a straight wire. Arms at
+// an angle couple more strongly and lower it. A free end or a patch joint
+// has no second arm; a ground end has the image of s as its second arm.
+double slope_line_constant(int s, int end1_link) {
+  const double own = arm_line_constant(s);
+  const double ds[3] = {data.seg_dir_x[s], data.seg_dir_y[s], angl.seg_dir_z[s]};
+  double other = own;
+  double away[3];  // direction of the other arm, pointing away from the source point
+  if (end1_link == s) {
+    away[0] = ds[0], away[1] = ds[1], away[2] = -ds[2];
+  } else if (end1_link != 0 && std::abs(end1_link) <= data.seg_count) {
+    const int m = std::abs(end1_link);
+    const double sign = end1_link > 0 ? -1.0 : 1.0;  // +m: end 2 of m meets the source point
+    away[0] = sign * data.seg_dir_x[m], away[1] = sign * data.seg_dir_y[m];
+    away[2] = sign * angl.seg_dir_z[m];
+    other = arm_line_constant(m);
+  } else {
+    return own;
+  }
+  double c = away[0] * ds[0] + away[1] * ds[1] + away[2] * ds[2];  // cos of the arms' angle
+  c = std::min(c, 1.0 - folded_arms);
+  const double mean = 0.5 * (own + other);
+  // The source's current lies on s; at a step of radius the basis functions
+  // leave the charges of the two arms in the ratio of their junction
+  // constants, and the jump that gives the arms equal and opposite charges
+  // is the larger by that share.
+  const double bs = junction_charge_constant(s);
+  const double bo = end1_link == s ? bs : junction_charge_constant(std::abs(end1_link));
+  const double share = 2.0 * bs / (bs + bo);
+  // Reach of the arm's charge in half segments: the two segments of the
+  // source's own current, and further the thinner the wire.
+  const double r = span_base + mean;
+  // Potential of a line charge of length r at unit distance from its end,
+  // at the angle of the arms, and on a straight wire.
+  const double bent = std::log((r - c + std::sqrt(r * r - 2.0 * r * c + 1.0)) / (1.0 - c));
+  const double straight = std::log(1.0 + r);
+  return (mean - 0.5 * (bent - straight)) * share;
+}
+
 }  // namespace
 
-// Source current factor of a slope source of voltage v on segment s; leaves
-// the components of the basis function centred on s (without its free-end
-// term at end 1) in segj.
+// Source current factor of a slope source of voltage v on segment s: the
+// voltage across end 1 of s sets the jump of the current's slope there
+// through the local line constant of the two arms; leaves the components
+// of the basis function centred on s (without its free-end term at end 1)
+// in segj.
 cplx slope_source_factor(int s, cplx v) {
   const int saved = data.end1_link[s];
   data.end1_link[s] = 0;
@@ -177,7 +243,7 @@ cplx slope_source_factor(int s, cplx v) {
   const double shape = segj.bf_sin_coef[j] * std::cos(two_pi * h) +
                        segj.bf_cos_coef[j] * std::sin(two_pi * h);
   return cplx(0.0, -0.01666666667) * v /
-         ((std::log(2.0 * h / data.seg_radius[s]) - 1.0) * shape * data.wavelength);
+         (slope_line_constant(s, saved) * shape * data.wavelength);
 }
 
 void qdsrc(int s, cplx v, cplx* e) {

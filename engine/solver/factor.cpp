@@ -16,14 +16,19 @@
 // are applied to the columns on its right, the block row of U is formed by a
 // triangular solve and the trailing matrix is updated by one block product.
 // Inside a panel the interchanges are applied across the whole panel, and
-// undone on its multipliers afterwards.
+// undone on its multipliers afterwards. The work right of a panel falls
+// apart into independent slabs of columns of T (interchanges, triangular
+// solve, update), which the worker threads share when the matrix is large;
+// every entry is formed by the same operations however it is split.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "listing.h"
 #include "solver/factor.h"
 #include "solver/factor_update.h"
 #include "solver/pivot_arith.h"
+#include "solver/workers.h"
 
 namespace {
 
@@ -35,6 +40,13 @@ constexpr int column_method_limit = 32;
 constexpr int panel_width = 128;
 // Rows of a triangular solve done directly rather than split in two.
 constexpr int triangle_leaf = 16;
+// Products of the work right of a panel (rows times columns times panel
+// width) a thread should have at least: as for a block update. Orders up to
+// about 200 stay on one thread; a 301 by 301 matrix takes seven threads for
+// its first panel and is factored in two thirds of the time.
+constexpr long long trailing_work_per_thread = 1 << 19;
+// Columns of T per slab of that work: a multiple of the update's tile.
+constexpr int slab_unit = 4;
 
 // The column method: step r reduces stored row r (column r of T) in a work
 // column by all earlier steps, chooses its pivot and stores its multipliers.
@@ -146,17 +158,39 @@ void factor_panel(const RowView& t, int c0, int w, int* pivots) {
   apply_interchanges(t, pivots, cm, c1, c0, cm);
 }
 
+// The work right of the panel of columns k0..k1-1 of T, for columns
+// c0..c1-1: the panel's interchanges, the block row of U, and the update of
+// the rows below the panel.
+void trailing_columns(const RowView& t, const int* pivots, int k0, int k1, int c0, int c1) {
+  apply_interchanges(t, pivots, k0, k1, c0, c1);
+  lower_solve(t, k0, k1 - k0, c0, c1 - c0);
+  block_update(t.n - k1, c1 - c0, k1 - k0, t.at(k1, k0), t.ld, t.at(k0, c0), t.ld,
+               t.at(k1, c0), t.ld);
+}
+
+// The work right of the panel k0..k1-1, in slabs of columns shared by the
+// threads.
+void trailing_step(const RowView& t, const int* pivots, int k0, int k1) {
+  const int columns = t.n - k1;
+  const long long work = static_cast<long long>(t.n - k1) * columns * (k1 - k0);
+  const int units = (columns + slab_unit - 1) / slab_unit;
+  const int parts = std::min(threads_for(work, trailing_work_per_thread), units);
+  auto slab = [&](int part, int) {
+    const int c0 = k1 + static_cast<int>(static_cast<long long>(units) * part / parts) * slab_unit;
+    const int c1 = std::min(
+        t.n, k1 + static_cast<int>(static_cast<long long>(units) * (part + 1) / parts) * slab_unit);
+    trailing_columns(t, pivots, k0, k1, c0, c1);
+  };
+  run_parts(parts, parts, slab);
+}
+
 // The blocked method.
 void factor_by_blocks(int n, cplx* a, int* pivots, int ld) {
   RowView t{a, n, ld};
   for (int k0 = 0; k0 < n; k0 += panel_width) {
     int k1 = std::min(n, k0 + panel_width);
     factor_panel(t, k0, k1 - k0, pivots);
-    if (k1 < n) {
-      apply_interchanges(t, pivots, k0, k1, k1, n);
-      lower_solve(t, k0, k1 - k0, k1, n - k1);
-      block_update(n - k1, n - k1, k1 - k0, t.at(k1, k0), ld, t.at(k0, k1), ld, t.at(k1, k1), ld);
-    }
+    if (k1 < n) trailing_step(t, pivots, k0, k1);
     // Undo the later interchanges of the panel on its earlier multipliers.
     for (int j = k1 - 1; j > k0; --j) {
       int p = pivots[j] - 1;
@@ -197,4 +231,45 @@ void solve(int n, const std::complex<double>* a, const int* pivots, std::complex
     for (int k = i + 1; k < n; ++k) s = s + mul(row[k], b[k]);
     b[i] = mul(b[i] - s, recip(row[i]));
   }
+}
+
+// Solutions for n_rhs right-hand sides at once (columns of b, leading
+// dimension ldb): each column takes the operations of solve in the same
+// order, while each factor is read once for all columns.
+void solve_columns(int n, const std::complex<double>* a, const int* pivots,
+                   std::complex<double>* b, int ldb, int n_rhs, int ndim) {
+  if (n_rhs == 1) {
+    solve(n, a, pivots, b, ndim);
+    return;
+  }
+  // The right-hand sides side by side: row k holds entry k of every column.
+  std::vector<cplx> x(static_cast<std::size_t>(n) * n_rhs);
+  for (int r = 0; r < n_rhs; ++r)
+    for (int k = 0; k < n; ++k) x[static_cast<std::size_t>(k) * n_rhs + r] = b[static_cast<long>(r) * ldb + k];
+  auto row_of = [&](int k) { return x.data() + static_cast<std::size_t>(k) * n_rhs; };
+  for (int i = 0; i < n; ++i) {
+    const int p = pivots[i] - 1;
+    cplx* xi = row_of(i);
+    if (p != i) std::swap_ranges(xi, xi + n_rhs, row_of(p));
+    for (int k = i + 1; k < n; ++k) {
+      const cplx l = a[static_cast<long>(k) * ndim + i];
+      cplx* xk = row_of(k);
+      for (int r = 0; r < n_rhs; ++r) xk[r] = xk[r] - mul(l, xi[r]);
+    }
+  }
+  std::vector<cplx> s(n_rhs);
+  for (int i = n - 1; i >= 0; --i) {
+    const cplx* row = a + static_cast<long>(i) * ndim;
+    std::fill(s.begin(), s.end(), cplx(0.0));
+    for (int k = i + 1; k < n; ++k) {
+      const cplx u = row[k];
+      const cplx* xk = row_of(k);
+      for (int r = 0; r < n_rhs; ++r) s[r] = s[r] + mul(u, xk[r]);
+    }
+    const cplx rec = recip(row[i]);
+    cplx* xi = row_of(i);
+    for (int r = 0; r < n_rhs; ++r) xi[r] = mul(xi[r] - s[r], rec);
+  }
+  for (int r = 0; r < n_rhs; ++r)
+    for (int k = 0; k < n; ++k) b[static_cast<long>(r) * ldb + k] = x[static_cast<std::size_t>(k) * n_rhs + r];
 }

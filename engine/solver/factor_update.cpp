@@ -3,6 +3,9 @@
 // four rows, B by groups of four columns, B also as (-im, re) so that a
 // complex product becomes two real multiply-adds), and a 4 x 4 tile kernel
 // accumulates the products of one k-range before subtracting them from C.
+// A large update is shared among the worker threads by slabs of whole tiles
+// of C (columns, or rows when C is tall), each slab updated by the same path
+// and the same k-ranges as the whole block would be.
 //
 // The tile kernel is written once with 4-wide vector types and compiled twice:
 // for the 256-bit instruction set (chosen at run time when the processor has
@@ -15,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "solver/workers.h"
+
 namespace {
 
 typedef double v4d __attribute__((vector_size(32)));
@@ -24,6 +29,12 @@ constexpr int tile_cols = 4;     // complex columns of C per tile
 constexpr int rows_chunk = 128;  // rows of A packed at once (kept in the L2 cache)
 constexpr int cols_chunk = 1024; // columns of B packed at once
 constexpr int depth_chunk = 256; // k-range accumulated before C is updated
+
+// Products (m*n*k complex multiply-adds) a thread should have at least:
+// some 0.15 ms of work, against 10 to 20 us to wake a thread. Measured on
+// the updates inside a panel of 3000 rows, a quarter of this minimum
+// gained nothing more and four times it lost a fifth of the gain.
+constexpr long long update_work_per_thread = 1 << 19;
 
 // A 64-byte aligned work buffer that grows on demand and lives for the run.
 struct PackBuffer {
@@ -41,8 +52,9 @@ struct PackBuffer {
   ~PackBuffer() { std::free(p); }
 };
 
-PackBuffer a_panel;
-PackBuffer b_panel;
+// Each thread packs into buffers of its own.
+thread_local PackBuffer a_panel;
+thread_local PackBuffer b_panel;
 
 // Copies rows 0..mc-1, k-range 0..kc-1 of A into groups of four rows: for each
 // group and each k, (re, im) of its four rows; rows past mc are zero.
@@ -201,14 +213,34 @@ double* reals(std::complex<double>* z) { return reinterpret_cast<double*>(z); }
 
 }  // namespace
 
-// C := C - A*B through the fastest path the processor offers.
+// C := C - A*B through the fastest path the processor offers, on as many
+// threads as its size pays for.
 void block_update(int m, int n, int k, const std::complex<double>* a, int lda,
                   const std::complex<double>* b, int ldb, std::complex<double>* c, int ldc) {
   if (m <= 0 || n <= 0 || k <= 0) return;
-  if (has_avx2())
-    update_avx2(m, n, k, reals(a), lda, reals(b), ldb, reals(c), ldc);
-  else
-    update_base(m, n, k, reals(a), lda, reals(b), ldb, reals(c), ldc);
+  auto path = has_avx2() ? update_avx2 : update_base;
+  const int threads = threads_for(static_cast<long long>(m) * n * k, update_work_per_thread);
+  if (threads == 1) {
+    path(m, n, k, reals(a), lda, reals(b), ldb, reals(c), ldc);
+    return;
+  }
+  // Slabs of whole tiles along the longer side of C, one per thread.
+  const bool by_columns = n >= m;
+  const int length = by_columns ? n : m;
+  const int tile = by_columns ? tile_cols : tile_rows;
+  const int tiles = (length + tile - 1) / tile;
+  const int parts = std::min(threads, tiles);
+  auto slab = [&](int part, int) {
+    const int first = static_cast<int>(static_cast<long long>(tiles) * part / parts) * tile;
+    const int last = std::min(
+        length, static_cast<int>(static_cast<long long>(tiles) * (part + 1) / parts) * tile);
+    if (by_columns)
+      path(m, last - first, k, reals(a), lda, reals(b + first), ldb, reals(c + first), ldc);
+    else
+      path(last - first, n, k, reals(a + static_cast<long>(first) * lda), lda, reals(b), ldb,
+           reals(c + static_cast<long>(first) * ldc), ldc);
+  };
+  run_parts(parts, threads, slab);
 }
 
 // C := C - A*B through the baseline path.

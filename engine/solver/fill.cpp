@@ -13,10 +13,12 @@
 #include "blocks.h"
 #include "solver/basis.h"
 #include "solver/efield.h"
+#include "solver/ground_kernel.h"
 #include "solver/hfield.h"
 #include "solver/matrix_fill.h"
 #include "solver/out_of_core.h"
 #include "solver/patch_kernels.h"
+#include "solver/workers.h"
 #include "units.h"
 
 namespace {
@@ -180,21 +182,21 @@ inline bool far_in_free_space(int j, double x, double y, double z, double a, dou
   return true;
 }
 
-// Integration warnings of one block, held back during its column-by-column
-// pass and written in the order that cmww and cmws called source by source
-// would write them: by source segment, the wire equations before the patch
-// equations, then by equation.
-struct HeldWarnings {
-  struct Line {
-    int source, patch_phase, equation;
-    std::string text;
-  };
-  std::vector<Line> lines;
-  std::vector<std::string> fresh;  // collector of the current kernel call
-  std::vector<std::string>* previous_sink;
+// An integration warning held back during a block's column-by-column pass,
+// with its place in the order that cmww and cmws called source by source
+// would write it: by source segment, the wire equations before the patch
+// equations, then by equation (the patch sources of section q come after
+// every wire source, as source N + q).
+struct HeldLine {
+  int source, patch_phase, equation;
+  std::string text;
+};
 
-  HeldWarnings() : previous_sink(kernel_warning_sink()) { kernel_warning_sink() = &fresh; }
-  ~HeldWarnings() { kernel_warning_sink() = previous_sink; }
+// The held warnings of one thread, and the collector of its current kernel
+// call.
+struct HeldLines {
+  std::vector<HeldLine> lines;
+  std::vector<std::string> fresh;
 
   // Files the lines of the kernel call just made under its source and
   // equation.
@@ -202,83 +204,203 @@ struct HeldWarnings {
     for (std::string& text : fresh) lines.push_back({source, patch_phase, equation, std::move(text)});
     fresh.clear();
   }
-
-  // Writes the held lines to the listing in source order.
-  void write() {
-    kernel_warning_sink() = previous_sink;
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-      if (a.source != b.source) return a.source < b.source;
-      if (a.patch_phase != b.patch_phase) return a.patch_phase < b.patch_phase;
-      return a.equation < b.equation;
-    });
-    for (const Line& l : lines) unit_write(3, l.text);
-    lines.clear();
-  }
 };
 
-// The wire sources of one block, column by column: for each observation
-// equation every source segment in turn (the order in which each element
-// gathers its terms is that of cmww and cmws called source by source), the
-// segment's own load after its own source term.
-void wire_sources(const SourceTable& t, int nu, cplx* mat, int b0, int w, int i1, int iw,
-                  int ip1, int ip2, int cp) {
+// Writes the held lines of every thread to the listing in source order.
+void write_held(std::vector<HeldLines>& held) {
+  std::vector<HeldLine> all;
+  for (HeldLines& h : held) {
+    for (HeldLine& l : h.lines) all.push_back(std::move(l));
+    h.lines.clear();
+  }
+  std::stable_sort(all.begin(), all.end(), [](const HeldLine& a, const HeldLine& b) {
+    if (a.source != b.source) return a.source < b.source;
+    if (a.patch_phase != b.patch_phase) return a.patch_phase < b.patch_phase;
+    return a.equation < b.equation;
+  });
+  for (const HeldLine& l : all) unit_write(3, l.text);
+}
+
+// One column block of the fill and what its parts share. The parts of the
+// first pass each own whole storage columns (a wire equation, or the one
+// or two equations of a patch): they clear them and add the wire sources.
+// The parts of the second pass assign and add the patch sources, again by
+// whole columns. Every part starts from the kernel state of the caller and
+// keeps its warnings with its thread, so a block comes out the same on any
+// number of threads.
+struct BlockFill {
+  const SourceTable* t;
+  const kernel_state* start;
+  cplx* mat;
+  long long nu;
+  int b0, w, i1, iw, ip1, ip2;
+  int p1;                    // first patch with an equation in the block
+  int wire_parts;            // parts of the wire equations in the first pass
+  std::vector<int> splits;   // second pass: first equation of each wire part
+  std::vector<HeldLines> held;  // one per thread
+
+  // Storage column of equation i of the block (patch equation e is
+  // equation n + e).
+  cplx* column(int i) const { return mat + static_cast<long long>(i - b0 - 1) * nu; }
+};
+
+// Source evaluations (equations times sources) of a block a thread should
+// have at least: about 1.5 ms of work, against some 40 us to start a thread
+// and 10 us to wake one. A 51-segment structure (2601) stays on one thread,
+// a 121-segment one takes three.
+constexpr long long fill_evaluations_per_thread = 4000;
+
+// Wire sources at wire equation i: every source segment in turn (the order
+// in which each element gathers its terms is that of cmww called source by
+// source), the segment's own load after its own source term.
+void wire_column(const BlockFill& f, int i, HeldLines& held) {
+  const SourceTable& t = *f.t;
   const int nseg = data.seg_count;
   const int n = data.sym_seg_count;
-  HeldWarnings held;
-  for (int i = i1; i <= iw; ++i) {
-    cplx* col = mat + static_cast<long long>(i - b0 - 1) * nu - 1;
-    const double xi = data.seg_x[i], yi = data.seg_y[i], zi = data.seg_z[i];
-    const double ai = data.seg_radius[i];
-    const double dx = data.seg_dir_x[i], dy = data.seg_dir_y[i], dz = angl.seg_dir_z[i];
-    for (int j = 1; j <= nseg; ++j) {
-      cplx tk, ts, tc;
-      if (!far_in_free_space(j, xi, yi, zi, ai, dx, dy, dz, tk, ts, tc)) {
-        load_table_source(t, j);
-        efld(xi, yi, zi, ai, i - j);
-        if (!held.fresh.empty()) held.take(j, 0, i);
-        tk = dx * dataj.field_const_x + dy * dataj.field_const_y + dz * dataj.field_const_z;
-        ts = dx * dataj.field_sin_x + dy * dataj.field_sin_y + dz * dataj.field_sin_z;
-        tc = dx * dataj.field_cos_x + dy * dataj.field_cos_y + dz * dataj.field_cos_z;
-      }
-      add_source(t, j, col, tk, ts, tc);
-      if (j == i && zload.load_count != 0 && j <= n && j - b0 >= 1 && j - b0 <= w) {
-        for (int k = t.first[j]; k < t.first[j + 1]; ++k)
-          col[t.unknown[k]] -= (t.a[k] + t.c[k]) * zload.load_impedance[j];
-      }
+  cplx* col = f.column(i) - 1;
+  const double xi = data.seg_x[i], yi = data.seg_y[i], zi = data.seg_z[i];
+  const double ai = data.seg_radius[i];
+  const double dx = data.seg_dir_x[i], dy = data.seg_dir_y[i], dz = angl.seg_dir_z[i];
+  for (int j = 1; j <= nseg; ++j) {
+    cplx tk, ts, tc;
+    if (!far_in_free_space(j, xi, yi, zi, ai, dx, dy, dz, tk, ts, tc)) {
+      load_table_source(t, j);
+      efld(xi, yi, zi, ai, i - j);
+      if (!held.fresh.empty()) held.take(j, 0, i);
+      tk = dx * dataj.field_const_x + dy * dataj.field_const_y + dz * dataj.field_const_z;
+      ts = dx * dataj.field_sin_x + dy * dataj.field_sin_y + dz * dataj.field_sin_z;
+      tc = dx * dataj.field_cos_x + dy * dataj.field_cos_y + dz * dataj.field_cos_z;
+    }
+    add_source(t, j, col, tk, ts, tc);
+    if (j == i && zload.load_count != 0 && j <= n && j - f.b0 >= 1 && j - f.b0 <= f.w) {
+      for (int k = t.first[j]; k < t.first[j + 1]; ++k)
+        col[t.unknown[k]] -= (t.a[k] + t.c[k]) * zload.load_impedance[j];
     }
   }
-  // Patch equations: both equations of a patch share its magnetic field.
-  for (int i = ip1; i <= ip2; ++i) {
-    if (i % 2 == 0 && i != ip1) continue;
-    const int p = (i + 1) / 2;
-    const int s = patch_slot(p);
-    const double sg = -patch_sign(s);
-    const bool odd_in = i % 2 == 1;  // equation 2p-1 lies in the block
-    const bool even_in = 2 * p <= ip2;
-    cplx* col_odd = odd_in ? mat + static_cast<long long>(cp + i - ip1 - 1) * nu - 1 : nullptr;
-    cplx* col_even =
-        even_in ? mat + static_cast<long long>(cp + 2 * p - ip1 - 1) * nu - 1 : nullptr;
-    for (int j = 1; j <= nseg; ++j) {
-      load_wire_source(j);
-      hsfld(patch_x(s), patch_y(s), patch_z(s), 0.0);
-      if (!held.fresh.empty()) held.take(j, 1, i);
-      if (col_odd) {
-        const double tx = patch_t2_x(s), ty = patch_t2_y(s), tz = patch_t2_z(s);
-        add_source(t, j, col_odd,
-                   sg * (tx * dataj.field_const_x + ty * dataj.field_const_y + tz * dataj.field_const_z),
-                   sg * (tx * dataj.field_sin_x + ty * dataj.field_sin_y + tz * dataj.field_sin_z),
-                   sg * (tx * dataj.field_cos_x + ty * dataj.field_cos_y + tz * dataj.field_cos_z));
-      }
-      if (col_even) {
-        const double tx = patch_t1_x(s), ty = patch_t1_y(s), tz = patch_t1_z(s);
-        add_source(t, j, col_even,
-                   sg * (tx * dataj.field_const_x + ty * dataj.field_const_y + tz * dataj.field_const_z),
-                   sg * (tx * dataj.field_sin_x + ty * dataj.field_sin_y + tz * dataj.field_sin_z),
-                   sg * (tx * dataj.field_cos_x + ty * dataj.field_cos_y + tz * dataj.field_cos_z));
-      }
+}
+
+// Adds sg times the components along (tx, ty, tz) of the three term fields
+// in dataj, spread over the components of source j, to one stored column.
+void add_tangential(const SourceTable& t, int j, cplx* col, double sg, double tx, double ty,
+                    double tz) {
+  add_source(t, j, col,
+             sg * (tx * dataj.field_const_x + ty * dataj.field_const_y + tz * dataj.field_const_z),
+             sg * (tx * dataj.field_sin_x + ty * dataj.field_sin_y + tz * dataj.field_sin_z),
+             sg * (tx * dataj.field_cos_x + ty * dataj.field_cos_y + tz * dataj.field_cos_z));
+}
+
+// Wire sources at the equations of patch p in the block: both share the
+// patch's magnetic field (computed for the first of them, as cmws does).
+void patch_column_pair(const BlockFill& f, int p, HeldLines& held) {
+  const SourceTable& t = *f.t;
+  const int nseg = data.seg_count;
+  const int i = std::max(2 * p - 1, f.ip1);  // the equation that computes the field
+  const int s = patch_slot(p);
+  const double sg = -patch_sign(s);
+  const int n = data.sym_seg_count;
+  cplx* col_odd = i % 2 == 1 ? f.column(n + i) - 1 : nullptr;
+  cplx* col_even = 2 * p <= f.ip2 ? f.column(n + 2 * p) - 1 : nullptr;
+  for (int j = 1; j <= nseg; ++j) {
+    load_wire_source(j);
+    hsfld(patch_x(s), patch_y(s), patch_z(s), 0.0);
+    if (!held.fresh.empty()) held.take(j, 1, i);
+    if (col_odd) add_tangential(t, j, col_odd, sg, patch_t2_x(s), patch_t2_y(s), patch_t2_z(s));
+    if (col_even) add_tangential(t, j, col_even, sg, patch_t1_x(s), patch_t1_y(s), patch_t1_z(s));
+  }
+}
+
+// Equations first..last of the block, in storage columns first-b0.. : clears
+// their columns.
+void clear_columns(const BlockFill& f, int first, int last) {
+  std::fill(f.column(first), f.column(last + 1), cplx(0.0));
+}
+
+// Makes the kernels called by one part collect their warnings in the
+// part's thread.
+struct PartSink {
+  std::vector<std::string>* const previous;
+  explicit PartSink(HeldLines& held) : previous(kernel_warning_sink()) {
+    kernel_warning_sink() = &held.fresh;
+  }
+  ~PartSink() { kernel_warning_sink() = previous; }
+};
+
+// Starts a part from the caller's kernel state, the grid interpolation's
+// cell forgotten: what a part computes does not depend on the parts its
+// thread ran before it.
+void start_part(const BlockFill& f) {
+  kernel_state_load(*f.start);
+  intrp_cache() = intrp_state{};
+}
+
+// First pass, part k: a wire equation, or the equations of one patch.
+void wire_source_part(BlockFill& f, int k, int thread) {
+  start_part(f);
+  HeldLines& held = f.held[thread];
+  const PartSink sink(held);
+  if (k < f.wire_parts) {
+    const int i = f.i1 + k;
+    clear_columns(f, i, i);
+    if (data.seg_count != 0) wire_column(f, i, held);
+  } else {
+    const int p = f.p1 + (k - f.wire_parts);
+    const int n = data.sym_seg_count;
+    clear_columns(f, n + std::max(2 * p - 1, f.ip1), n + std::min(2 * p, f.ip2));
+    if (data.seg_count != 0) patch_column_pair(f, p, held);
+  }
+}
+
+// The wire equations at which cmsw's count of junction sub-patches stands
+// at its start for every section: where a run of its observation segments
+// may be split without changing what it computes (normally every one).
+std::vector<int> junction_splits(int i1, int iw, int m, int ns) {
+  std::vector<char> ok(iw - i1 + 1, 1);
+  for (int q = 1; q <= ns; ++q) {
+    const int j1 = (q - 1) * m + 1, j2 = q * m;
+    int g = 1;
+    for (int i = i1; i <= iw; ++i) {
+      if (g != 1) ok[i - i1] = 0;
+      double f = 0.0;
+      const int pj = joined_patch(i, f, false);
+      for (int p = j1; p <= j2; ++p)
+        for (int t = 1; t <= gnd.ground_terms; ++t)
+          if ((p == pj || g != 1) && t != 2) g = g % 4 + 1;
     }
   }
-  held.write();
+  std::vector<int> splits;
+  for (int i = i1; i <= iw; ++i)
+    if (i == i1 || ok[i - i1]) splits.push_back(i);
+  return splits;
+}
+
+// Second pass, part k: the patch sources of every section at a run of wire
+// equations (cmsw), or at the equations of one patch (cmss). Warnings of
+// section q file after those of every wire source, as cmset's calls would
+// write them: section by section, cmsw before cmss.
+void patch_source_part(BlockFill& f, int k, int thread) {
+  start_part(f);
+  HeldLines& held = f.held[thread];
+  const PartSink sink(held);
+  const int n = data.sym_seg_count, m = data.sym_patch_count;
+  const int u = n + 2 * m;
+  const int ns = (2 * data.patch_count + data.seg_count) / u;
+  const int wire_parts = static_cast<int>(f.splits.size());
+  for (int q = 1; q <= ns; ++q) {
+    const int j1 = (q - 1) * m + 1, j2 = q * m;
+    const int r0 = q * u - 2 * m + 1;
+    if (k < wire_parts) {
+      const int a = f.splits[k];
+      const int b = k + 1 < wire_parts ? f.splits[k + 1] - 1 : f.iw;
+      cplx* col = f.column(a);
+      cmsw(j1, j2, a, b, col + (r0 - 1), col, 0, static_cast<int>(f.nu), 1);
+      if (!held.fresh.empty()) held.take(data.seg_count + q, 0, a);
+    } else {
+      const int p = f.p1 + (k - wire_parts);
+      const int ea = std::max(2 * p - 1, f.ip1), eb = std::min(2 * p, f.ip2);
+      cmss(j1, j2, ea, eb, f.column(n + ea) + (r0 - 1), static_cast<int>(f.nu), 1);
+      if (!held.fresh.empty()) held.take(data.seg_count + q, 1, ea);
+    }
+  }
 }
 
 }  // namespace
@@ -461,26 +583,37 @@ void cmset(int nu, cplx* mat, double khd, int ekf) {
   const long long ldm = nu;
   auto at = [&](int row, int col) -> cplx& { return mat[(row - 1) + (col - 1) * ldm]; };
   const SourceTable sources = source_table(n, m);
+  const kernel_state start = kernel_state_save();
   for (int b = 1; b <= matpar.block_count; ++b) {
-    const int b0 = (b - 1) * matpar.block_columns;
-    const int w = b == matpar.block_count ? matpar.last_block_columns : matpar.block_columns;
-    std::fill(mat, mat + w * ldm, cplx(0.0));
-    const int i1 = b0 + 1, i2 = b0 + w;
-    const int iw = std::min(i2, n);
-    const int ip1 = std::max(1, i1 - n), ip2 = i2 - n;
-    const int cp = i1 <= n ? n - i1 + 2 : 1;
-    if (nseg != 0) wire_sources(sources, nu, mat, b0, w, i1, iw, ip1, ip2, cp);
+    BlockFill f;
+    f.t = &sources;
+    f.start = &start;
+    f.mat = mat;
+    f.nu = ldm;
+    f.b0 = (b - 1) * matpar.block_columns;
+    f.w = b == matpar.block_count ? matpar.last_block_columns : matpar.block_columns;
+    f.i1 = f.b0 + 1;
+    const int i2 = f.b0 + f.w;
+    f.iw = std::min(i2, n);
+    f.ip1 = std::max(1, f.i1 - n);
+    f.ip2 = i2 - n;
+    f.p1 = (f.ip1 + 1) / 2;
+    f.wire_parts = std::max(0, f.iw - f.i1 + 1);
+    const int patch_parts = f.ip1 <= f.ip2 ? (f.ip2 + 1) / 2 - f.p1 + 1 : 0;
+    const long long evaluations = static_cast<long long>(f.w) * (nseg + 2LL * npatch);
+    const int threads = threads_for(evaluations, fill_evaluations_per_thread);
+    f.held.resize(threads);
+    auto first_pass = [&f](int k, int thread) { wire_source_part(f, k, thread); };
+    run_parts(f.wire_parts + patch_parts, threads, first_pass);
     if (npatch != 0) {
-      for (int q = 1; q <= ns; ++q) {
-        const int j1 = (q - 1) * m + 1, j2 = q * m;
-        const int r0 = q * u - 2 * m + 1;
-        if (i1 <= iw) cmsw(j1, j2, i1, iw, &at(r0, 1), mat, 0, nu, 1);
-        if (ip1 <= ip2) cmss(j1, j2, ip1, ip2, &at(r0, cp), nu, 1);
-      }
+      if (f.wire_parts > 0) f.splits = junction_splits(f.i1, f.iw, m, ns);
+      auto second_pass = [&f](int k, int thread) { patch_source_part(f, k, thread); };
+      run_parts(static_cast<int>(f.splits.size()) + patch_parts, threads, second_pass);
     }
+    write_held(f.held);
     const int mc = matpar.matrix_case;
     if (mc == 2 || mc == 4 || mc == 5) {
-      for (int i = 1; i <= w; ++i) {
+      for (int i = 1; i <= f.w; ++i) {
         for (int j = 1; j <= u; ++j) {
           cplx sum = 0.0;
           for (int k = 1; k <= ns; ++k) {
@@ -500,5 +633,8 @@ void cmset(int nu, cplx* mat, double khd, int ekf) {
       blckot(mat, block_unit, 1, static_cast<int>(2 * matpar.block_columns * ldm), 1,
              block_write_tag);
   }
+  // The kernels' working blocks are left as they were before the fill,
+  // whichever thread computed what.
+  kernel_state_load(start);
   if (matpar.matrix_case > 2) unit_rewind(block_unit);
 }

@@ -38,7 +38,7 @@ struct network_state {
   int undriven_count;         // NTEQ
   int driven_count;           // NTSC
 };
-network_state net;
+constinit network_state net{};  // constant-initialised: nothing to clear at start-up
 
 std::vector<cplx> work;  // work vector of the unit solves
 

@@ -343,12 +343,12 @@ polarization polarization_of(cplx eth, cplx eph) {
 }
 
 // Stores the gain that the normalisation digit selects for the direction
-// (theta, phi) as entry count + 1 of the normalised table (up to 4L
-// entries) and keeps the largest.
+// (theta, phi) as entry count + 1 of the normalised table and keeps the
+// largest; only the first 4L gains are kept, and count stops there.
 void store_gain(int& count, double& largest, double theta, double phi, double gmajor,
                 double gminor, double gvert, double ghor, double gtotal) {
+  if (count >= slot_limit4) return;
   ++count;
-  if (count > slot_limit4) return;
   double gn = gmajor;
   switch (fpat.normalize_mode) {
     case 2: gn = gminor; break;
@@ -363,8 +363,8 @@ void store_gain(int& count, double& largest, double theta, double phi, double gm
   if (gn > largest) largest = gn;
 }
 
-// The normalised gain table of the stored count entries.
-void normalized_table(int count, double largest) {
+// The normalised gain table of the t stored entries (at most 4L).
+void normalized_table(int t, double largest) {
   const double nf = std::fabs(fpat.gain_norm) > small_field ? fpat.gain_norm : largest;
   // Normalisation digits above 5 store the major-axis gain.
   const int kind = fpat.normalize_mode >= 6 ? 1 : fpat.normalize_mode;
@@ -373,7 +373,6 @@ void normalized_table(int count, double largest) {
         "'NORMALIZATION FACTOR =',F9.2,' DB',/,/,3(4X,'- - ANGLES - -',6X,'GAIN',7X),/,"
         "3(4X,'THETA',5X,'PHI',8X,'DB',8X),/,3(3X,'DEGREES',2X,'DEGREES',16X))",
         {head_text[2 * kind + 6], head_text[2 * kind + 7], nf});
-  const int t = count < slot_limit4 ? count : slot_limit4;
   const int rows = (t + 2) / 3;
   const int e = 3 * rows - t;
   for (int i = 1; i <= rows; ++i) {
@@ -453,12 +452,21 @@ void rdpat() {
   const double dth = fpat.theta_step * deg_to_rad;
   const double dph = fpat.phi_step * deg_to_rad;
   double phi = fpat.phi_start - fpat.phi_step;
-  for (int ip = 1; ip <= fpat.phi_count; ++ip) {
+  // The counters are wider than the counts, so that a count of the largest
+  // integer ends its loop.
+  for (long long ip = 1; ip <= fpat.phi_count; ++ip) {
     phi += fpat.phi_step;
     double theta = fpat.theta_start - fpat.theta_step;
-    for (int it = 1; it <= fpat.theta_count; ++it) {
+    bool any_row = false;  // every phi runs through the same thetas
+    for (long long it = 1; it <= fpat.theta_count; ++it) {
       theta += fpat.theta_step;
-      if (gnd.ground_terms == 2 && theta > horizon && mode != 1) continue;
+      if (gnd.ground_terms == 2 && theta > horizon && mode != 1) {
+        // Below the horizon: no row. Theta does not come back above it
+        // unless its step is negative.
+        if (fpat.theta_step >= 0.0) break;
+        continue;
+      }
+      any_row = true;
       if (mode == 1) {
         cplx eth, eph, erd;
         gfld(fpat.pattern_range / wl, phi * deg_to_rad, theta / wl, eth, eph, erd,
@@ -522,6 +530,8 @@ void rdpat() {
         }
       }
     }
+    // No theta of this phi lies above the horizon: none of any other does.
+    if (!any_row) break;
   }
   if (fpat.average_mode != 0 && mode != 1) {
     const double th1 = fpat.theta_start * deg_to_rad;

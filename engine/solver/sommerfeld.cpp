@@ -324,6 +324,7 @@ void rom2(double a, double b, cplx* sum, double dmin) { rom2_of(a, b, sum, dmin,
 void rom2_of(double a, double b, cplx* sum, double dmin, void (*field)(double, cplx*)) {
   const double s = b - a;
   if (s < 0.0) {
+    stop_gate();  // the fill may integrate on several threads
     wlist(listing_unit, "(' ERROR - B LESS THAN A IN ROM2')");
     error_stop();
   }

@@ -94,7 +94,105 @@ const std::string long_listing_deck =
     "CM LONG LISTING\r\nCE\r\nGW 1,9,0.,0.,-.25,0.,0.,.25,.001\r\nGE 0\r\n"
     "EX 0,1,5,0,1.\r\nRP 0,91,73,1000,0.,0.,2.,5.\r\nEN\r\n";
 
+// The cards of a deck after its comments, separated by "/".
+std::string deck_text(const std::string& cards) {
+  std::string d = "CM ENDINGS\r\nCE\r\n";
+  std::size_t at = 0;
+  while (at <= cards.size()) {
+    std::size_t end = cards.find('/', at);
+    if (end == std::string::npos) end = cards.size();
+    d += cards.substr(at, end - at) + "\r\n";
+    at = end + 1;
+  }
+  return d;
+}
+
+const std::string dipole = "GW 1,5,0.,0.,-.25,0.,0.,.25,.001/GE 0/";
+const std::string over_ground = "GW 1,5,0.,0.,.25,0.,0.,.75,.001/GE 1/GN 1/";
+const std::string card_error = "CARD ERROR - INVALID NUMBER AT REAL POSITION";
+const std::string frequency_error = "DATA CARD ERROR - FREQUENCY OUT OF RANGE AT STEP";
+const std::string slot_error = "NUMBER OF WIRE SEGMENTS AND SURFACE PATCHES EXCEEDS DIMENSION LIMIT";
+const std::string run_end = " RUN TIME =";
+
 }  // namespace
+
+// Decks that once never ended, ran on with numbers that are not numbers, or
+// wrote past the unknowns of the structure: each ends within the time limit
+// with its status and its message.
+TEST(RunEndings, EveryDeckEndsWithItsStatusAndMessage) {
+  const struct {
+    const char* what;
+    std::string cards;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"negative frequency", dipole + "FR 0,1,0,0,-299.8/EX 0,1,3,0,1./XQ/EN", 1,
+       frequency_error + "          1\r\n"},
+      {"zero frequency", dipole + "FR 0,1,0,0,0./EX 0,1,3,0,1./XQ/EN", 1, frequency_error},
+      {"frequency stepped below zero", dipole + "FR 0,3,0,0,100.,-60./EX 0,1,3,0,1./XQ/EN", 1,
+       frequency_error + "          3\r\n"},
+      {"frequency multiplied past any wavelength",
+       dipole + "FR 1,3,0,0,100.,1E200/EX 0,1,3,0,1./XQ/EN", 1, frequency_error + "          3\r\n"},
+      {"largest frequency count, stepped below zero at last",
+       dipole + "FR 0,2147483647,0,0,100.,-1E-7/EX 0,1,3,0,1./XQ/EN", 1,
+       frequency_error + " 1000000001\r\n"},
+      {"frequency stepped to zero", dipole + "FR 1,2,0,0,100.,0./EX 0,1,3,0,1./XQ/EN", 1,
+       frequency_error + "          2\r\n"},
+      {"valid stepped frequencies", dipole + "FR 0,3,0,0,100.,-40./EX 0,1,3,0,1./XQ/EN", 0,
+       run_end},
+      {"infinite geometry field", "GW 1,5,0.,0.,-.25,0.,0.,1E999,.001/GE 0/EN", 1,
+       card_error + " 6"},
+      {"geometry field not a number", "GW 1,5,0.,0.,-.25,0.,0.,.25,NAN/GE 0/EN", 1,
+       card_error + " 7"},
+      {"infinite FR field", dipole + "FR 0,1,0,0,1E999/EN", 1, card_error + " 1"},
+      {"infinite EX field", dipole + "EX 0,1,3,0,1E400/XQ/EN", 1, card_error + " 1"},
+      {"EX field not a number", dipole + "EX 0,1,3,0,1.,NAN/XQ/EN", 1, card_error + " 2"},
+      {"infinite LD field", dipole + "LD 0,1,1,1,-1E999/EN", 1, card_error + " 1"},
+      {"infinite GN field", dipole + "GN 0,0,0,0,1E999,.01/EN", 1, card_error + " 1"},
+      {"infinite RP field", dipole + "EX 0,1,3,0,1./RP 0,3,1,1000,0.,0.,1E999/EN", 1,
+       card_error + " 3"},
+      {"NE field not a number", dipole + "EX 0,1,3,0,1./NE 0,1,1,1,0.,0.,INF/EN", 1,
+       card_error + " 3"},
+      {"load range beyond the structure", dipole + "LD 0,1,9,9,50./EX 0,1,3,0,1./XQ/EN", 1,
+       "LOADING DATA CARD ERROR"},
+      {"largest GM copy count, empty structure", "GM 0,2147483647/GE 0/EN", 0, run_end},
+      {"largest GM copy count", "GW 1,5,0.,0.,-.25,0.,0.,.25,.001/GM 0,2147483647/GE 0/EN", 1,
+       slot_error},
+      {"largest GR copy count, empty structure", "GR 0,2147483647/GE 0/EN", 0, run_end},
+      {"largest GR copy count", "GW 1,5,.1,0.,-.25,.1,0.,.25,.001/GR 0,2147483647/GE 0/EN", 1,
+       slot_error},
+      {"largest RP theta count below the horizon",
+       over_ground + "EX 0,1,3,0,1./RP 0,2147483647,1,1000,100.,0.,0.,0./EN", 0, run_end},
+      {"largest RP phi count below the horizon",
+       over_ground + "EX 0,1,3,0,1./RP 0,1,2147483647,1000,100.,0.,0.,0./EN", 0, run_end},
+      {"largest SP shape: a triangle",
+       "SP 0,2147483647,0.,0.,0.,1.,0.,0./SC 0,0,1.,1.,0./GE 0/EN", 0, run_end},
+      {"largest SC shape", "SP 0,1,0.,0.,0.,1.,0.,0./SC 0,0,1.,1.,0./SC 0,2147483647,2.,1./GE 0/EN",
+       1, " PATCH DATA ERROR"},
+      {"source left from the structure before NX",
+       "GW 1,9,0.,0.,-.25,0.,0.,.25,.001/GE 0/EX 0,1,8,0,1./NX/CM 2/CE/"
+       "GW 1,3,0.,0.,-.25,0.,0.,.25,.001/GE 0/XQ/EN",
+       1, "DATA ERROR - VOLTAGE SOURCE ON SEGMENT          8 OF A STRUCTURE OF     3 SEGMENTS"},
+      {"slope source left from the structure before NX",
+       "GW 1,9,0.,0.,-.25,0.,0.,.25,.001/GE 0/EX 5,1,8,0,1./NX/CM 2/CE/"
+       "GW 1,3,0.,0.,-.25,0.,0.,.25,.001/GE 0/XQ/EN",
+       1, "DATA ERROR - VOLTAGE SOURCE ON SEGMENT          8"},
+      {"source replaced after NX",
+       "GW 1,9,0.,0.,-.25,0.,0.,.25,.001/GE 0/EX 0,1,8,0,1./XQ/NX/CM 2/CE/"
+       "GW 1,3,0.,0.,-.25,0.,0.,.25,.001/GE 0/EX 0,1,2,0,1./XQ/EN",
+       0, run_end},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const engine_run r = run_deck_limited(deck_text(c.cards));
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, c.status) << r.console;
+    EXPECT_NE(r.listing.find(c.message), std::string::npos) << r.listing.substr(
+        r.listing.size() > 2000 ? r.listing.size() - 2000 : 0);
+    EXPECT_EQ(r.listing.find("NaN"), std::string::npos);
+    EXPECT_EQ(r.listing.find("Inf"), std::string::npos);
+  }
+}
 
 // A listing that cannot be written in full ends the run with status 1 and
 // a console line; the file holds what was written, not padded with NUL bytes.

@@ -245,3 +245,64 @@ TEST(VoltageSources, NegativeTypeGainsAsSlopeSource) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two arms of a V of the given included angle (degrees), `segs`
+// segments each, meeting at the origin; the first segment of the second arm
+// starts at the apex.
+std::vector<std::string> vee_arms(int segs, double angle, double scale) {
+  const double half = 0.5 * angle * 3.141592653589793 / 180.0;
+  const double x = 0.25 * std::sin(half), z = 0.25 * std::cos(half);
+  return {gw(1, segs, -x, 0, z, 0, 0, 0, 0.001, scale), gw(2, segs, 0, 0, 0, x, 0, z, 0.001, scale)};
+}
+
+const std::string sphere_5_degrees = "RP 0,37,73,1001,0.,0.,5.,5.";
+
+// Average gain and input impedance of a voltage source on a structure.
+struct SourceResult {
+  double average;
+  cplx z;
+};
+
+SourceResult source_result(std::vector<std::string> cards, double scale, const std::string& ex) {
+  cards.insert(cards.end(), {"GE 0", fr(scale), ex, sphere_5_degrees, "EN"});
+  const std::string listing = run_in_process(deck(cards));
+  const std::vector<PortRow> rows = input_rows(listing);
+  EXPECT_EQ(rows.size(), 1u) << ex;
+  return {average_gain(listing), rows.empty() ? cplx() : rows[0].z};
+}
+
+}  // namespace
+
+// The slope source sets the jump of the current's slope at its point from
+// its voltage through the line constant of the two arms that meet there.
+// On a lossless half-wave dipole (radius 0.001 wavelength, segments of 12 to
+// 42 radii) its power balances to 1 %, at either wavelength, and its
+// impedance settles within 3 % of the applied-field source's; at the apex of
+// a V of 120 and of 40 degrees its power balances too.
+TEST(SlopeSource, PowerBalanceAndImpedance) {
+  for (double s : scales) {
+    std::vector<cplx> z;
+    for (int segs : {12, 22, 42}) {
+      const SourceResult r = source_result({dipole(1, segs, 0, s)}, s,
+                                           "EX 5,1," + std::to_string(segs / 2 + 1) + ",0,1.");
+      EXPECT_NEAR(r.average, 1.0, 0.01) << segs << " segments, wavelength " << s;
+      z.push_back(r.z);
+    }
+    EXPECT_LT(std::abs(z[2] - z[1]), std::abs(z[1] - z[0]));
+    const SourceResult applied = source_result({dipole(1, 41, 0, s)}, s, "EX 0,1,21,0,1.");
+    EXPECT_NEAR(applied.average, 1.0, 0.01);
+    EXPECT_LT(std::abs(z[2] - applied.z), 0.03 * std::abs(applied.z)) << z[2] << applied.z;
+  }
+  for (const auto& [angle, segs] : {std::pair{120.0, 10}, std::pair{120.0, 20}, std::pair{40.0, 10}}) {
+    const SourceResult r =
+        source_result(vee_arms(segs, angle, 1.0), 1.0, "EX 5,2,1,0,1.");
+    EXPECT_NEAR(r.average, 1.0, 0.01) << angle << " degrees, " << segs << " segments per arm";
+    if (angle == 120.0 && segs == 20) {
+      // Beside the apex the applied-field source sits half a segment from it.
+      const SourceResult applied = source_result(vee_arms(segs, angle, 1.0), 1.0, "EX 0,2,1,0,1.");
+      EXPECT_LT(std::abs(r.z - applied.z), 0.03 * std::abs(applied.z)) << r.z << applied.z;
+    }
+  }
+}

@@ -2,8 +2,9 @@
 // by the generator: a ground like free space, a dipole high above the ground
 // against the reflection-coefficient ground, very good grounds against the
 // perfect ground, the permittivity check at each frequency of a sweep, and
-// the near electric field on the wires, and the fields near the ground (RP
-// mode 1) with their surface wave and the surface impedance of the ground.
+// the near electric field on the wires, the magnetic field as the curl of
+// the electric field, and the fields near the ground (RP mode 1) with their
+// surface wave and the surface impedance of the ground.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -153,6 +154,47 @@ TEST(SommerfeldGround, NearFieldOnTheWiresMeetsTheSource) {
     const cplx et = ex * data.seg_dir_x[i] + ey * data.seg_dir_y[i] + ez * angl.seg_dir_z[i];
     const cplx expect = i == 5 ? cplx(-applied) : cplx(0.0);
     EXPECT_LT(std::abs(et - expect), 2e-3 * applied) << "segment " << i << " " << et;
+  }
+}
+
+// Over the Sommerfeld ground the magnetic field is the curl of the
+// electric field: over a ground like free space it is the free-space field
+// of the magnetic kernel, over a very good ground close to the perfect
+// ground's, at points away from the wires.
+TEST(SommerfeldGround, MagneticFieldFromTheCurlOfTheElectricField) {
+  const std::vector<std::string> bent = {"GW 1,9,-.15,0.,.1,.15,0.,.1,.001",
+                                         "GW 2,7,.15,0.,.1,.15,0.,.35,.001", "GE 0"};
+  const std::string source = "EX 0,1,5,0,1.,0.";
+  const double points[][3] = {{0.3, 0.1, 0.2}, {-0.2, 0.25, 0.3}, {0.05, -0.3, 0.15}};
+  const struct {
+    const char* reference;  // ground of the magnetic kernel
+    double epsr, sigma;
+    double tolerance;
+  } cases[] = {{"GN -1", 1.0, 0.0, 1e-3}, {"GN 1", 10.0, 10000.0, 0.02}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    run_in_process(at_one_metre(bent, c.reference, source));
+    std::vector<cplx> kernel;
+    for (const auto& p : points) {
+      cplx h[3];
+      nhfld(p[0], p[1], p[2], h[0], h[1], h[2]);
+      kernel.insert(kernel.end(), h, h + 3);
+    }
+    run_over_grid(at_one_metre(bent, "GN 2,0,0,0," + num(c.epsr) + "," + num(c.sigma), source),
+                  c.epsr, c.sigma, f_one_metre);
+    ASSERT_EQ(gnd.ground_type, 2);
+    for (std::size_t k = 0; k < 3; ++k) {
+      cplx h[3], curl[3];
+      nhfld(points[k][0], points[k][1], points[k][2], h[0], h[1], h[2]);
+      nhcurl(points[k][0], points[k][1], points[k][2], curl[0], curl[1], curl[2]);
+      double diff = 0.0, size = 0.0;
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(h[j], curl[j]);
+        diff += std::norm(h[j] - kernel[3 * k + j]);
+        size += std::norm(kernel[3 * k + j]);
+      }
+      EXPECT_LT(std::sqrt(diff / size), c.tolerance) << "point " << k;
+    }
   }
 }
 
