@@ -22,6 +22,7 @@
 // every entry is formed by the same operations however it is split.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "listing.h"
 #include "solver/factor.h"
@@ -230,4 +231,45 @@ void solve(int n, const std::complex<double>* a, const int* pivots, std::complex
     for (int k = i + 1; k < n; ++k) s = s + mul(row[k], b[k]);
     b[i] = mul(b[i] - s, recip(row[i]));
   }
+}
+
+// Solutions for n_rhs right-hand sides at once (columns of b, leading
+// dimension ldb): each column takes the operations of solve in the same
+// order, while each factor is read once for all columns.
+void solve_columns(int n, const std::complex<double>* a, const int* pivots,
+                   std::complex<double>* b, int ldb, int n_rhs, int ndim) {
+  if (n_rhs == 1) {
+    solve(n, a, pivots, b, ndim);
+    return;
+  }
+  // The right-hand sides side by side: row k holds entry k of every column.
+  std::vector<cplx> x(static_cast<std::size_t>(n) * n_rhs);
+  for (int r = 0; r < n_rhs; ++r)
+    for (int k = 0; k < n; ++k) x[static_cast<std::size_t>(k) * n_rhs + r] = b[static_cast<long>(r) * ldb + k];
+  auto row_of = [&](int k) { return x.data() + static_cast<std::size_t>(k) * n_rhs; };
+  for (int i = 0; i < n; ++i) {
+    const int p = pivots[i] - 1;
+    cplx* xi = row_of(i);
+    if (p != i) std::swap_ranges(xi, xi + n_rhs, row_of(p));
+    for (int k = i + 1; k < n; ++k) {
+      const cplx l = a[static_cast<long>(k) * ndim + i];
+      cplx* xk = row_of(k);
+      for (int r = 0; r < n_rhs; ++r) xk[r] = xk[r] - mul(l, xi[r]);
+    }
+  }
+  std::vector<cplx> s(n_rhs);
+  for (int i = n - 1; i >= 0; --i) {
+    const cplx* row = a + static_cast<long>(i) * ndim;
+    std::fill(s.begin(), s.end(), cplx(0.0));
+    for (int k = i + 1; k < n; ++k) {
+      const cplx u = row[k];
+      const cplx* xk = row_of(k);
+      for (int r = 0; r < n_rhs; ++r) s[r] = s[r] + mul(u, xk[r]);
+    }
+    const cplx rec = recip(row[i]);
+    cplx* xi = row_of(i);
+    for (int r = 0; r < n_rhs; ++r) xi[r] = mul(xi[r] - s[r], rec);
+  }
+  for (int r = 0; r < n_rhs; ++r)
+    for (int k = 0; k < n; ++k) b[static_cast<long>(r) * ldb + k] = x[static_cast<std::size_t>(k) * n_rhs + r];
 }

@@ -26,6 +26,11 @@ void factr(int n, std::complex<double>* a, int* pivots, int ndim);
 void solve(int n, const std::complex<double>* a, const int* pivots, std::complex<double>* b,
            int ndim);
 
+// Solves in place for n_rhs right-hand sides, the columns of b (leading
+// dimension ldb); each column gets exactly the result of solve.
+void solve_columns(int n, const std::complex<double>* a, const int* pivots,
+                   std::complex<double>* b, int ldb, int n_rhs, int ndim);
+
 // Factors the whole interaction matrix (nrow section equations, ncol
 // unknowns) as the storage plan says, one symmetric mode at a time.
 void factrs(int nrow, int ncol, std::complex<double>* a, int* pivots, int* work, int u11,

@@ -167,8 +167,7 @@ void solves(std::complex<double>* a, const int* pivots, std::complex<double>* b,
       blckin(a, f1, 1, 2 * n_s * n_s, 1, 0);
       factors = a;
     }
-    for (int r = 0; r < n_rhs; ++r)
-      solve(n_s, factors, pivots + e, b + static_cast<long>(r) * neq + e, ld);
+    solve_columns(n_s, factors, pivots + e, b + e, neq, n_rhs, ld);
   }
   if (n_sec > 1) {
     for (int r = 0; r < n_rhs; ++r) {

@@ -355,3 +355,21 @@ void blckin(std::complex<double>* array, int unit, int i1, int i2, int nblks, in
     }
   }
 }
+
+// Rows of a column-major array as one record, packed in place first.
+void write_rows(int unit, std::complex<double>* a, int ld, int rows, int cols) {
+  if (rows < ld)
+    for (int c = 1; c < cols; ++c)
+      std::copy(a + static_cast<long>(c) * ld, a + static_cast<long>(c) * ld + rows,
+                a + static_cast<long>(c) * rows);
+  blckot(a, unit, 1, static_cast<int>(2L * rows * cols), 1, 0);
+}
+
+// One record into rows of a column-major array, spread out in place after.
+void read_rows(int unit, std::complex<double>* a, int ld, int rows, int cols, int tag) {
+  blckin(a, unit, 1, static_cast<int>(2L * rows * cols), 1, tag);
+  if (rows < ld)
+    for (int c = cols - 1; c >= 1; --c)
+      std::copy_backward(a + static_cast<long>(c) * rows, a + static_cast<long>(c) * rows + rows,
+                         a + static_cast<long>(c) * ld + rows);
+}

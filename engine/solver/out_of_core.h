@@ -46,3 +46,12 @@ void blckot(const std::complex<double>* array, int unit, int i1, int i2, int nbl
 // length, or the end of the file, writes a listing line naming the unit and
 // the tag of the caller and stops the run.
 void blckin(std::complex<double>* array, int unit, int i1, int i2, int nblks, int tag);
+
+// Writes rows 1..rows of columns 1..cols of the array a (leading dimension
+// ld) as one record of rows*cols values; when rows < ld the columns are first
+// packed together in place, so a no longer holds its layout afterwards.
+void write_rows(int unit, std::complex<double>* a, int ld, int rows, int cols);
+
+// Reads one record of rows*cols values into rows 1..rows of columns 1..cols
+// of a (leading dimension ld); checked as blckin checks, with its tag.
+void read_rows(int unit, std::complex<double>* a, int ld, int rows, int cols, int tag);

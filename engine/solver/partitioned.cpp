@@ -1,18 +1,33 @@
-// Storage plan of the partitioned matrix of a structure read from a
-// numerical Green's function file (fbngf): where the partitions B, C and D
-// that couple the new unknowns to the saved ones are held, in the matrix
-// store after the saved factors or in blocks on the scratch units.
+// The partitioned matrix of a structure read from a numerical Green's
+// function file with new unknowns: its storage plan (fbngf: where the
+// partitions B, C and D that couple the new unknowns to the saved ones are
+// held, in the matrix store after the saved factors or in blocks on the
+// scratch units), the re-blocking of B from rows to columns (reblk), and the
+// Schur complement of the new unknowns, S = M22 - M21 M11^-1 M12 (M11 the
+// saved matrix, M12 = B, M21 and M22 held transposed in C and D), formed
+// and factored in core or out of core (facgf).
 #include "solver/partitioned.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "blocks.h"
 #include "listing.h"
+#include "solver/factor.h"
+#include "solver/out_of_core.h"
+#include "solver/pivot_arith.h"
 #include "units.h"
 
 namespace {
 
 constexpr int listing_unit = 3;
+// Scratch units of the partitions: S and its factors, D, the saved
+// factors, B by rows and then the saved inverse times B, C, B by columns.
+constexpr int unit_s = 11, unit_d = 12, unit_saved = 13, unit_b = 14, unit_c = 15,
+              unit_bcol = 16;
+
+// Rows of row block j of B.
+int b_rows_of(int j) { return j == matpar.ngf_b_blocks ? matpar.ngf_b_last_rows : matpar.ngf_b_rows; }
 
 // Writes the storage error of the partitions and stops.
 [[noreturn]] void partition_storage_error(long long storage, int neq, int neq2) {
@@ -75,4 +90,130 @@ void fbngf(int neq, int neq2, long long storage, int& sb, int& sc, int& sd, int&
         "(' B BY COLUMNS, C AND D BY ROWS -',2X,'NO. BLOCKS =',I3,4X,'R/C PER BLOCK =',I3,4X,"
         "'R/C IN LAST BLOCK =',I3)",
         {matpar.ngf_bcd_blocks, matpar.ngf_bcd_rows, matpar.ngf_bcd_last_rows});
+}
+
+// B by rows on unit 14 to B by column blocks on unit 16.
+void reblk(std::complex<double>* b, std::complex<double>* c, int neq, int b_rows, int neq2) {
+  unit_rewind(unit_bcol);
+  for (int i = 1; i <= matpar.ngf_bcd_blocks; ++i) {
+    const int h = ngf_block_columns(i);
+    const int s = (i - 1) * matpar.ngf_bcd_rows;
+    unit_rewind(unit_b);
+    for (int j = 1; j <= matpar.ngf_b_blocks; ++j) {
+      const int o = b_rows_of(j);
+      const int t = (j - 1) * matpar.ngf_b_rows;
+      read_rows(unit_b, c, b_rows, o, neq2, 0);
+      for (int col = 0; col < h; ++col)
+        std::copy(c + static_cast<long>(s + col) * b_rows, c + static_cast<long>(s + col) * b_rows + o,
+                  b + static_cast<long>(col) * neq + t);
+    }
+    blckot(b, unit_bcol, 1, static_cast<int>(2L * neq * h), 1, 0);
+  }
+  unit_rewind(unit_b);
+  unit_rewind(unit_bcol);
+}
+
+// Forms the Schur complement of the new unknowns and factors it.
+void facgf(std::complex<double>* a, std::complex<double>* b, std::complex<double>* c,
+           std::complex<double>* d, std::complex<double>* w, int* pivots, int* rx, int ns,
+           int nold, int ms, int mold, int neq, int neq2) {
+  if (neq2 == 0) return;
+  const int nc = matpar.ngf_case;
+  const int width = matpar.ngf_bcd_rows, blocks = matpar.ngf_bcd_blocks;
+  int u = unit_b;
+  if (nc >= 3) {
+    reblk(b, c, neq, matpar.ngf_b_rows, neq2);
+    u = unit_bcol;
+  }
+  if (nc == 2) unit_rewind(unit_b);
+  // The saved inverse times B, a column block at a time.
+  for (int i = 1; i <= blocks; ++i) {
+    const int h = ngf_block_columns(i);
+    const int words = static_cast<int>(2L * neq * h);
+    if (nc > 1) blckin(w, u, 1, words, 1, 0);
+    solves(a, pivots, w, neq, h, ns, nold, ms, mold, unit_saved, unit_saved);
+    if (nc == 2) unit_rewind(unit_b);
+    if (nc > 1) blckot(w, unit_b, 1, words, 1, 0);
+  }
+  if (nc != 1) {
+    unit_rewind(unit_s);
+    unit_rewind(unit_d);
+    unit_rewind(unit_c);
+    unit_rewind(u);
+  }
+  // D - C^T (saved inverse B), block of new equations by block of new unknowns.
+  for (int i = 1; i <= blocks; ++i) {
+    const int h = ngf_block_columns(i);
+    if (nc != 1) {
+      blckin(c, unit_c, 1, static_cast<int>(2L * neq * h), 1, 0);
+      blckin(d, unit_d, 1, static_cast<int>(2L * neq2 * h), 1, 0);
+      unit_rewind(unit_b);
+    }
+    for (int j = 1; j <= blocks; ++j) {
+      const int g = ngf_block_columns(j);
+      const int s = (j - 1) * width;
+      if (nc > 1) blckin(b, unit_b, 1, static_cast<int>(2L * neq * g), 1, 0);
+      for (int e = 0; e < h; ++e) {
+        const cplx* ce = c + static_cast<long>(e) * neq;
+        cplx* de = d + static_cast<long>(e) * neq2 + s;
+        for (int k = 0; k < g; ++k) {
+          const cplx* bk = b + static_cast<long>(k) * neq;
+          cplx sum = 0.0;
+          for (int l = 0; l < neq; ++l) sum = sum + mul(ce[l], bk[l]);
+          de[k] = de[k] - sum;
+        }
+      }
+    }
+    if (nc > 1) blckot(d, unit_s, 1, static_cast<int>(2L * neq2 * width), 1, 0);
+  }
+  if (nc != 1) {
+    unit_rewind(unit_s);
+    unit_rewind(unit_d);
+    unit_rewind(unit_b);
+    unit_rewind(unit_c);
+  }
+  // Factors of S, after the saved pivots.
+  if (nc == 1) {
+    factr(neq2, d, pivots + neq, neq2);
+  } else if (nc <= 3) {
+    // The blocks of S side by side; each record is a full-width block.
+    std::vector<cplx> block(static_cast<std::size_t>(neq2) * width);
+    for (int i = 1; i <= blocks; ++i) {
+      blckin(block.data(), unit_s, 1, static_cast<int>(2L * neq2 * width), 1, 0);
+      std::copy(block.begin(), block.begin() + static_cast<long>(neq2) * ngf_block_columns(i),
+                b + static_cast<long>(i - 1) * width * neq2);
+    }
+    unit_rewind(unit_s);
+    factr(neq2, b, pivots + neq, neq2);
+    blckot(b, unit_s, 1, static_cast<int>(2L * neq2 * neq2), 1, 0);
+    unit_rewind(unit_s);
+  } else {
+    const matpar_block held = use_schur_blocks();
+    facio(b, neq2, 1, rx + neq, unit_s, unit_d, unit_bcol, unit_s);
+    lunscr(b, neq2, 1, pivots + neq, rx + neq, unit_d, unit_s, unit_bcol);
+    restore_plan(held);
+  }
+}
+
+// The block plan of S in place of the saved matrix's.
+matpar_block use_schur_blocks() {
+  const matpar_block held = matpar;
+  matpar.sym_block_count = matpar.ngf_bcd_blocks;
+  matpar.sym_block_columns = matpar.ngf_bcd_rows;
+  matpar.sym_last_block_columns = matpar.ngf_bcd_last_rows;
+  matpar.matrix_case = 3;
+  return held;
+}
+
+// The saved matrix's block plan back.
+void restore_plan(const matpar_block& held) {
+  matpar.sym_block_count = held.sym_block_count;
+  matpar.sym_block_columns = held.sym_block_columns;
+  matpar.sym_last_block_columns = held.sym_last_block_columns;
+  matpar.matrix_case = held.matrix_case;
+}
+
+// Columns of block i of the new equations (and of the new unknowns).
+int ngf_block_columns(int i) {
+  return i == matpar.ngf_bcd_blocks ? matpar.ngf_bcd_last_rows : matpar.ngf_bcd_rows;
 }

@@ -1,5 +1,5 @@
 // LU factorisation and solution of one stored matrix: solutions of random
-// systems, the pivot rule (largest squared magnitude, last row on ties), the
+// systems (one right-hand side or several at once), the pivot rule (largest squared magnitude, last row on ties), the
 // stored layout of the factors, the small-pivot warning, and the block update
 // paths.
 #include <gtest/gtest.h>
@@ -96,6 +96,13 @@ TEST(Factor, RandomSystemsAreSolved) {
     EXPECT_LT(solver_test::max_diff(r, rhs), 1e-12 * c.n);
     for (int j = 0; j < c.n; ++j)
       for (int i = c.n; i < c.ndim; ++i) ASSERT_EQ(s.eq(j, i), marker);
+    // Several right-hand sides at once: each column exactly as solve gives it.
+    const int rhs_count = 3, ldb = c.n + 2;
+    std::vector<cplx> many = random_values(static_cast<std::size_t>(ldb) * rhs_count, seed++);
+    std::vector<cplx> one = many;
+    solve_columns(c.n, s.a.data(), piv.data(), many.data(), ldb, rhs_count, c.ndim);
+    for (int q = 0; q < rhs_count; ++q) solve(c.n, s.a.data(), piv.data(), one.data() + q * ldb, c.ndim);
+    EXPECT_EQ(many, one);
     for (int p : piv) {
       ASSERT_GE(p, 1);
       ASSERT_LE(p, c.n);
