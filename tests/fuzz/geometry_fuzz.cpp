@@ -14,6 +14,7 @@
 #include <string>
 
 #include "blocks.h"
+#include "engine/model/engine_reset.h"
 #include "model/card_reader.h"
 #include "model/geometry.h"
 #include "model/run_control.h"
@@ -40,25 +41,6 @@ const std::string& work_folder() {
   return folder;
 }
 
-// Every block the comment and geometry sections and the cards write, as at
-// the start of the process.
-void clear_blocks() {
-  run = run_state{};
-  data = data_block{};
-  angl = angl_block{};
-  zload = zload_block{};
-  vsorc = vsorc_block{};
-  netcx = netcx_block{};
-  yparm = yparm_block{};
-  fpat = fpat_block{};
-  gnd = gnd_block{};
-  plot = plot_block{};
-  save = save_block{};
-  matpar = matpar_block{};
-  segj = segj_block{};
-  data.patch_slot_base = slot_limit;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -68,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::fwrite(bytes, 1, size, f);
     std::fclose(f);
   }
-  clear_blocks();
+  clear_run_blocks();
   try {
     if (!unit_open(deck_unit, deck, OpenMode::Existing)) return 0;
     unit_open(listing_unit, folder + "/F.OUT", OpenMode::Replace);

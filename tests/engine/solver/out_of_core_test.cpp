@@ -72,7 +72,10 @@ TEST_F(OutOfCore, SolutionsAgreeWithTheInCoreFactorisation) {
       {45, 20},   // three blocks, the last of five columns
       {64, 13},   // five blocks, the last of twelve
       {101, 21},  // five blocks, the last of seventeen
-      {200, 70},  // three blocks wide enough for the split panels and solves
+      // Three blocks wide enough for the split panels and solves; the order
+      // stays within the 2L unknowns (the solution's permutation buffer) of
+      // the test build.
+      {120, 45},
   };
   unsigned seed = 7;
   for (const Case& c : cases) {
