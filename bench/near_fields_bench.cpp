@@ -1,9 +1,9 @@
 // Near-field grid against the matrix fill: PBM_1's dipole at x1 = 3 (301
 // segments, 3 wavelengths long, radius 1E-5 wavelengths) laid into the
-// blocks in wavelengths, filled in core, then a grid of 100 by 100 points
-// in the plane of the wire (x from -0.99 to 0.99 m, z from -1.98 to 1.98 m)
+// blocks in wavelengths, filled in core, then grids of 100 by 100 points
 // computed and printed as the NE and NH cards do, the listing going to a
-// temporary file. The currents are a sinusoidal distribution: the cost of a
+// temporary file: one in the plane of the wire (x from -0.99 to 0.99 m, z
+// from -1.98 to 1.98 m), one in a plane 2 m beside it. The currents are a sinusoidal distribution: the cost of a
 // grid does not depend on their values. Prints the best of three times of
 // each and the ratios.
 #include <algorithm>
@@ -86,17 +86,33 @@ int main() {
   fpat.near_dx = 0.02;
   fpat.near_z0 = -1.98;
   fpat.near_dz = 0.04;
+  // Times of the grid as NE and as NH.
+  auto both = [](double* t) {
+    for (int magnetic = 0; magnetic <= 1; ++magnetic) {
+      fpat.near_magnetic = magnetic;
+      t[magnetic] = best_of_three([] { nfpat(); });
+    }
+  };
   double grid[2];
-  for (int magnetic = 0; magnetic <= 1; ++magnetic) {
-    fpat.near_magnetic = magnetic;
-    grid[magnetic] = best_of_three([] { nfpat(); });
-  }
+  both(grid);
+  // The same number of points in a plane 2 m beside the wire, every
+  // segment beyond the KH distance.
+  fpat.near_nx = 1;
+  fpat.near_ny = 100;
+  fpat.near_x0 = 2.0;
+  fpat.near_y0 = -0.99;
+  fpat.near_dy = 0.02;
+  double beside[2];
+  both(beside);
   unit_close(3);
   std::filesystem::remove(listing);
-  std::printf("fill of %d segments            %8.3f s\n", segments, fill);
-  std::printf("NE grid of 10000 points         %8.3f s  (%.1f times the fill)\n", grid[0],
-              grid[0] / fill);
-  std::printf("NH grid of 10000 points         %8.3f s  (%.1f times the fill)\n", grid[1],
-              grid[1] / fill);
+  std::printf("fill of %d segments                     %8.3f s\n", segments, fill);
+  const char* name[2] = {"NE", "NH"};
+  for (int m = 0; m <= 1; ++m)
+    std::printf("%s grid of 10000 points in its plane     %8.3f s  (%.1f times the fill)\n",
+                name[m], grid[m], grid[m] / fill);
+  for (int m = 0; m <= 1; ++m)
+    std::printf("%s grid of 10000 points 2 m beside it    %8.3f s  (%.1f times the fill)\n",
+                name[m], beside[m], beside[m] / fill);
   return 0;
 }

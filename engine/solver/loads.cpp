@@ -23,7 +23,7 @@ constexpr double absent = 1e-20;
 // A table value of at most this magnitude prints as a blank field (1E-30
 // held in single precision).
 constexpr double print_floor = static_cast<double>(1e-30f);
-constexpr int max_load_type = 5;
+constexpr int max_load_type = 5;  // wire conductivity, the last type of the table
 
 // Type texts of the table, as stored (fixed widths 8, 20 and 16).
 const std::string_view type_text[] = {" SERIES ",
@@ -73,7 +73,8 @@ cplx segment_load(int kind, double r, double l, double c, double wl, double len,
   }
 }
 
-// Terms of the Kelvin-function asymptotic forms, u = 8 / y.
+// The exponent theta(y) of the Kelvin-function asymptotic forms, its series
+// in u = 8 / y.
 cplx theta_series(double y) {
   static const cplx c[6] = {{0.0110486, -0.0110485}, {0.0, -0.0009765},
                             {-0.0000906, -0.0000901}, {-0.0000252, 0.0},
@@ -88,6 +89,8 @@ cplx theta_series(double y) {
   return cplx(y * 0.70710678, y * 0.70710678) - cplx(0.0, 0.3926991) + s;
 }
 
+// The factor phi(y) of the derivatives' asymptotic forms, a series in
+// u = 8 / y.
 cplx phi_series(double y) {
   static const cplx d[7] = {{0.7071068, 0.7071068},  {-0.0625001, -0.0000001},
                             {-0.0013813, 0.0013811}, {0.0000005, 0.0002452},
@@ -160,6 +163,10 @@ void prnt(int tag, int first, int last, double q1, double q2, double q3, double 
          text});
 }
 
+void clear_new_loads() {
+  for (int i = data.first_new_seg; i <= data.seg_count; ++i) zload.load_impedance[i] = 0.0;
+}
+
 void load(const arr1<int, slot_limit>& type, const arr1<int, slot_limit>& tag,
           const arr1<int, slot_limit>& first, const arr1<int, slot_limit>& last,
           const arr1<double, slot_limit>& value1, const arr1<double, slot_limit>& value2,
@@ -170,7 +177,7 @@ void load(const arr1<int, slot_limit>& type, const arr1<int, slot_limit>& tag,
         "8X,'HENRYS',7X,'FARADS',8X,'REAL',6X,'IMAGINARY',4X,'MHOS/METER')");
   const int nseg = data.seg_count;
   // Segments read from a Green's function file keep the loads they came with.
-  for (int i = data.first_new_seg; i <= nseg; ++i) zload.load_impedance[i] = 0.0;
+  clear_new_loads();
   bool twice = false;
   for (int n = 1; n <= zload.load_count; ++n) {
     const int kind = type[n] < 0 ? 0 : type[n];

@@ -7,13 +7,17 @@
 
 #include <cmath>
 #include <complex>
+#include <string>
+#include <vector>
 
 #include "blocks.h"
 #include "listing.h"
 #include "solver/efield.h"
 #include "solver/fill.h"
+#include "solver/ground_kernel.h"
 #include "solver/hfield.h"
 #include "solver/patch_kernels.h"
+#include "solver/workers.h"
 #include "units.h"
 #include "utilities.h"
 
@@ -34,6 +38,22 @@ constexpr double curl_step = static_cast<double>(0.001f);
 constexpr double curl_scale = 499.999976251275484;
 // j / (2 pi eta0): H from the curl of E in wavelengths (single precision).
 constexpr double curl_factor = static_cast<double>(0.00042246f);
+// Grid points computed side by side and held before they are printed.
+constexpr int batch_points = 1024;
+// Source evaluations a thread should have at least, as in the fill: a
+// single point of a small structure stays on the calling thread.
+constexpr long long evaluations_per_thread = 4000;
+
+// One grid point: its place in metres, its field with the magnitude and
+// phase of each component, its table row and the warnings of the kernels
+// that computed it.
+struct NearPoint {
+  double x, y, z;
+  cplx f[3];
+  double mag[3], phase[3];
+  std::string row;
+  std::vector<std::string> warnings;
+};
 
 // Radius of the first segment whose wire holds the point (x, y, z), 0 when
 // the point lies in no wire: the fields are then taken at its surface.
@@ -159,6 +179,56 @@ void nhfld(double x, double y, double z, cplx& hx, cplx& hy, cplx& hz) {
   }
 }
 
+namespace {
+
+// The fields and table rows of a batch of grid points, side by side on the
+// worker threads. Each point starts from the caller's kernel state with the grid
+// interpolation's cell forgotten, so its field does not depend on which
+// points its thread computed before: the same on any number of threads.
+void compute_batch(std::vector<NearPoint>& points, bool magnetic) {
+  const double wl = data.wavelength;
+  const kernel_state start = kernel_state_save();
+  const long long per_point = (data.seg_count + static_cast<long long>(data.patch_count) *
+                                                    gnd.ground_terms) *
+                              (magnetic && gnd.ground_type == 2 ? 6 : 1);
+  const int count = static_cast<int>(points.size());
+  const int threads = threads_for(per_point * count, evaluations_per_thread);
+  auto point = [&](int k, int) {
+    kernel_state_load(start);
+    intrp_cache() = intrp_state{};
+    NearPoint& p = points[k];
+    std::vector<std::string>* const previous = kernel_warning_sink();
+    kernel_warning_sink() = &p.warnings;
+    if (magnetic)
+      nhfld(p.x / wl, p.y / wl, p.z / wl, p.f[0], p.f[1], p.f[2]);
+    else
+      nefld(p.x / wl, p.y / wl, p.z / wl, p.f[0], p.f[1], p.f[2]);
+    kernel_warning_sink() = previous;
+    for (int c = 0; c < 3; ++c) {
+      p.mag[c] = safe_abs(p.f[c]);
+      p.phase[c] = cang(p.f[c]);
+    }
+    p.row = format_layout("(2X,3(2X,F9.4),1X,3(3X,1P,E11.4,2X,0P,F7.2))",
+                          {p.x, p.y, p.z, p.mag[0], p.phase[0], p.mag[1], p.phase[1], p.mag[2],
+                           p.phase[2]});
+  };
+  run_parts(count, threads, point);
+  kernel_state_load(start);
+}
+
+// The rows (each after its kernels' warnings) and plot records of a batch.
+void write_batch(const std::vector<NearPoint>& points) {
+  for (const NearPoint& p : points) {
+    for (const std::string& line : p.warnings) unit_write(listing_unit, line);
+    unit_write(listing_unit, p.row);
+    if (plot.plot_kind != near_field_plot) continue;
+    const double abscissa = plot.plot_column == 2 ? p.y : plot.plot_column == 3 ? p.z : p.x;
+    plot_record(abscissa, p.f, p.mag, p.phase);
+  }
+}
+
+}  // namespace
+
 void nfpat() {
   const bool magnetic = fpat.near_magnetic == 1;
   if (magnetic)
@@ -174,7 +244,13 @@ void nfpat() {
           "'MAGNITUDE',3X,'PHASE',6X,'MAGNITUDE',3X,'PHASE',/,6X,'METERS',5X,'METERS',5X,"
           "'METERS',8X,'VOLTS/M',3X,'DEGREES',6X,'VOLTS/M',3X,'DEGREES',6X,'VOLTS/M',3X,'DEGREES')");
   const bool spherical = fpat.near_mode == 1;
-  const double wl = data.wavelength;
+  std::vector<NearPoint> batch;
+  // Computes and prints the points held so far.
+  auto flush = [&] {
+    compute_batch(batch, magnetic);
+    write_batch(batch);
+    batch.clear();
+  };
   double cth = 1.0, sth = 0.0, cph = 1.0, sph = 0.0;
   double zc = fpat.near_z0 - fpat.near_dz;
   for (int iz = 0; iz < fpat.near_nz; ++iz) {
@@ -193,28 +269,13 @@ void nfpat() {
       double xc = fpat.near_x0 - fpat.near_dx;
       for (int ix = 0; ix < fpat.near_nx; ++ix) {
         xc += fpat.near_dx;
-        double px = xc, py = yc, pz = zc;
-        if (spherical) {
-          px = xc * sth * cph;
-          py = xc * sth * sph;
-          pz = xc * cth;
-        }
-        cplx f[3];
-        if (magnetic)
-          nhfld(px / wl, py / wl, pz / wl, f[0], f[1], f[2]);
+        if (spherical)
+          batch.push_back({xc * sth * cph, xc * sth * sph, xc * cth, {}, {}, {}, {}, {}});
         else
-          nefld(px / wl, py / wl, pz / wl, f[0], f[1], f[2]);
-        double mag[3], phase[3];
-        for (int c = 0; c < 3; ++c) {
-          mag[c] = safe_abs(f[c]);
-          phase[c] = cang(f[c]);
-        }
-        wlist(listing_unit, "(2X,3(2X,F9.4),1X,3(3X,1P,E11.4,2X,0P,F7.2))",
-              {px, py, pz, mag[0], phase[0], mag[1], phase[1], mag[2], phase[2]});
-        if (plot.plot_kind != near_field_plot) continue;
-        const double abscissa = plot.plot_column == 2 ? py : plot.plot_column == 3 ? pz : px;
-        plot_record(abscissa, f, mag, phase);
+          batch.push_back({xc, yc, zc, {}, {}, {}, {}, {}});
+        if (static_cast<int>(batch.size()) == batch_points) flush();
       }
     }
   }
+  if (!batch.empty()) flush();
 }

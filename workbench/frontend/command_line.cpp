@@ -9,13 +9,15 @@
 #include <unistd.h>
 
 #include "frontend/main_sequence.h"
+#include "optimizer/antenna_problems.h"
 #include "platform/answer_dialogs.h"
 #include "platform/plotter.h"
 #include "platform/process.h"
 #include "platform/x11_dialogs.h"
 
 const char* const UsageText =
-    "usage: probebench [--answers FILE] [--transcript FILE] [--plots DIR] [--gnuplot PATH] [--help]";
+    "usage: probebench [--answers FILE] [--transcript FILE] [--plots DIR] [--gnuplot PATH]"
+    " [--jobs N] [--help]";
 
 // The help text names the build's plotter as the default.
 std::string HelpText() {
@@ -39,6 +41,12 @@ std::string HelpText() {
       "                     with a window terminal; else, and always with --answers,\n"
       "                     they go to the directory plots.\n"
       "  --gnuplot PATH     the gnuplot program to start (default " + PlotterPath + ").\n"
+      "  --jobs N           run up to N engines at once for the antenna problems, each\n"
+      "                     in a worker directory of its own (PBMn.jobs/1, ...; removed\n"
+      "                     at the end) with one engine thread; results, report and\n"
+      "                     plots are those of --jobs 1, which runs one engine at a\n"
+      "                     time in the current directory (default: the number of\n"
+      "                     processors, " + std::to_string(ProcessorCount()) + " here).\n"
       "  --help             show this text and end.\n"
       "\n"
       "Without --answers the dialogs are windows when a display can be opened, else\n"
@@ -54,6 +62,9 @@ std::string HelpText() {
 
 namespace {
 
+// Most engines --jobs accepts.
+const int kMaxJobs = 1024;
+
 // Plot directory of a scripted run that names none.
 const char* const kDefaultScriptPlots = "plots";
 
@@ -61,6 +72,14 @@ const char* const kDefaultScriptPlots = "plots";
 struct DialogLayerGuard {
   ~DialogLayerGuard() { SetDialogLayer(DialogLayer{}); }
 };
+
+// The number of engines of --jobs: a whole number from 1 to kMaxJobs.
+bool ReadJobs(const std::string& text, int& jobs) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  jobs = std::stoi(text);
+  return jobs >= 1 && jobs <= kMaxJobs;
+}
 
 }  // namespace
 
@@ -77,6 +96,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& options) {
     if (word == "--transcript") value = &options.transcript;
     if (word == "--plots") value = &options.plots;
     if (word == "--gnuplot") value = &options.gnuplot;
+    if (word == "--jobs") value = &options.jobs;
     if (value == nullptr || k + 1 >= argc || argv[k + 1][0] == '\0') return false;
     *value = argv[++k];
   }
@@ -86,7 +106,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& options) {
 // Options, answers, transcript, plots, back-end, main sequence.
 int ProbebenchMain(int argc, char** argv) {
   CommandLine options;
-  if (!ParseCommandLine(argc, argv, options)) {
+  int jobs = ProcessorCount();
+  if (!ParseCommandLine(argc, argv, options) ||
+      (!options.jobs.empty() && !ReadJobs(options.jobs, jobs))) {
     std::cerr << UsageText << "\n(probebench --help explains the options)\n";
     return 2;
   }
@@ -117,6 +139,7 @@ int ProbebenchMain(int argc, char** argv) {
     }
   }
   if (!options.gnuplot.empty()) PlotterPath = options.gnuplot;
+  EngineJobs = jobs;
 
   std::ostream* record = options.transcript.empty() ? nullptr : &transcript;
   DialogLayerGuard guard;
@@ -128,9 +151,11 @@ int ProbebenchMain(int argc, char** argv) {
     SetDialogLayer(ConsoleDialogLayer(std::cin, std::cout, record));
   try {
     const int status = WorkbenchMain();
+    RemoveWorkerDirectories();
     std::cout.flush();
     return status;
   } catch (const DialogScriptError& e) {
+    RemoveWorkerDirectories();
     std::cout.flush();
     std::cerr << "probebench: " << e.message << '\n';
     return 2;

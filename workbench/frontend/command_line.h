@@ -10,6 +10,7 @@ struct CommandLine {
   std::string transcript;  // --transcript FILE: every dialog recorded
   std::string plots;       // --plots DIR: plots drawn into files there
   std::string gnuplot;     // --gnuplot PATH: the plotter to start
+  std::string jobs;        // --jobs N: engines run at once
   bool help = false;       // --help: the options explained, nothing run
 };
 

@@ -29,6 +29,11 @@ void StartPlotCommand(const std::string& program, const std::string& command_fil
   StartPlotter(program, command_file, wait);
 }
 
+// Delay unless the plot was drawn in files mode.
+void PauseAfterPlot(Real seconds) {
+  if (!LastPlotInFilesMode) Delay(seconds);
+}
+
 // The seventeen setting lines; the file goes into the current directory.
 void WriteGnuplotIni(int16_t& x, int16_t& y, int16_t& w, int16_t& h) {
   WritePlotFile("wgnuplot.ini", {
@@ -77,7 +82,7 @@ void Plot2D(const std::string& DataFile, const std::string& Title, const std::st
   lines.push_back("plot " + Quote + DataFile + Quote + " notitle" + Style);
   WritePlotFile("cmd2d.gp", lines);
   StartPlotCommand(Plotter, "cmd2d.gp", false);
-  Delay(0.5L);
+  PauseAfterPlot(0.5L);
 }
 
 // pm3d surface settings, ranges, label, grid, titles, then the splot line.

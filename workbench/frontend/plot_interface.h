@@ -53,6 +53,11 @@ std::string PlainText(Real x);
 // ties to even).
 int16_t ScreenPart(Real fraction, int32_t dimension);
 
+// The pause after a plot that gives the plotter time to read its files
+// before the next plot rewrites them; skipped in files mode, where the
+// plotter has ended already.
+void PauseAfterPlot(Real seconds);
+
 // Starts the plotter named by the caller on the command file, as the command
 // line program + " " + command file + " -"; waits when asked.
 void StartPlotCommand(const std::string& program, const std::string& command_file, bool wait);

@@ -7,7 +7,6 @@
 #include "frontend/main_sequence.h"
 #include "frontend/plot_interface.h"
 #include "frontend/series_plots.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -102,5 +101,5 @@ void PlotProbeEvolution(int16_t& MaxNp1D, int16_t& Nd, int16_t& Np, int32_t& Las
   int16_t w = ScreenPart(0.6L, ScreenWidth), h = ScreenPart(0.6L, ScreenHeight);
   WriteGnuplotIni(x, y, w, h);
   StartPlotCommand("wgnuplot.exe", "cmd2d.gp", false);
-  Delay(5.0L);
+  PauseAfterPlot(5.0L);
 }

@@ -5,7 +5,6 @@
 
 #include "frontend/main_sequence.h"
 #include "frontend/plot_interface.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -83,7 +82,7 @@ void Plot2DCurves(const int16_t& Count, const std::string& File1, const std::str
   }
   WritePlotFile("cmd2d.gp", lines);
   StartPlotCommand(Plotter, "cmd2d.gp", true);
-  Delay(0.3L);
+  PauseAfterPlot(0.3L);
 }
 
 // Settings, then file 1 as lines and file 2 as small points.
@@ -103,7 +102,7 @@ void WriteLineCommandFile(const std::string& File1, const std::string& File2,
                   " with points pointsize 0.05");
   WritePlotFile("cmd2d.gp", lines);
   StartPlotCommand(Plotter, "cmd2d.gp", false);
-  Delay(0.5L);
+  PauseAfterPlot(0.5L);
 }
 
 // Settings, then the caller's plot command as it stands.
@@ -120,7 +119,7 @@ void WriteAxesCommandFile(const std::string& PlotCommand, const std::string& Tit
   lines.push_back(PlotCommand);
   WritePlotFile("cmd2d.gp", lines);
   StartPlotCommand(Plotter, "cmd2d.gp", false);
-  Delay(0.5L);
+  PauseAfterPlot(0.5L);
 }
 
 // "show surface", "set hidden3d", the shared lines, splot with the style.
@@ -151,5 +150,5 @@ void WritePm3dCommandFile(const std::string& File, const std::string& Title,
   lines.back() += " notitle";
   WritePlotFile("cmd3d.gp", lines);
   StartPlotCommand(Plotter, "cmd3d.gp", true);
-  Delay(0.5L);
+  PauseAfterPlot(0.5L);
 }

@@ -5,7 +5,6 @@
 
 #include "frontend/main_sequence.h"
 #include "frontend/plot_interface.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -105,7 +104,7 @@ void PlotBestTrajectories2D(int16_t& Count, Array2<Real>& M, Array3<Real>& R, Ar
                            " TRAJECTORIES OF PROBES WITH BEST\\nFITNESSES (ORDERED BY FITNESS)",
                            PlotLine2D("t", n, " w l lw 3")));
   StartPlotCommand("wgnuplot.exe", "cmd2d.gp", false);
-  Delay(0.5L);
+  PauseAfterPlot(0.5L);
 }
 
 // Each probe's own path, the window, the command file, the plotter.
@@ -128,7 +127,7 @@ void PlotProbeTrajectories2D(int16_t& Count, Array2<Real>& M, Array3<Real>& R,
                                        " INDIVIDUAL PROBE TRAJECTORIES\\n(ORDERED BY PROBE #)",
                                        PlotLine2D("p", n, " w l lw 1")));
   StartPlotCommand("wgnuplot.exe", "cmd2d.gp", false);
-  Delay(0.5L);
+  PauseAfterPlot(0.5L);
 }
 
 // Ranked paths of three coordinates (CR CR LF lines), the command file.
@@ -167,5 +166,5 @@ void PlotBestTrajectories3D(int16_t& Count, Array2<Real>& M, Array3<Real>& R,
       plot,
   });
   StartPlotCommand("wgnuplot.exe", "cmd3d.gp", false);
-  Delay(0.5L);
+  PauseAfterPlot(0.5L);
 }

@@ -1,6 +1,7 @@
-// The antenna objectives: each evaluation writes the problem's card deck
-// "PBMn.ZOR", runs the engine on it as a hidden child process and reads the
-// total gain of the first pattern row back from the listing "PBMn.OUT".
+// The antenna objectives: the cards of each problem's deck "PBMn.ZOR", the
+// total gain of the first pattern row read back from the listing "PBMn.OUT",
+// and the five objectives, each one evaluation (antenna_evaluation.cpp runs
+// the engine).
 #include "optimizer/antenna_problems.h"
 
 #include <cmath>
@@ -8,13 +9,8 @@
 
 #include "optimizer/constants.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/files.h"
-#include "platform/process.h"
 
 std::string AddNoise;
-bool EngineStartWarned = false;
-std::string EvaluationFailure;
 
 namespace {
 
@@ -27,8 +23,6 @@ const size_t kGainWidth = 8;
 const char kWireRadius[] = "0.00001";
 // Frequency card: 299.79564 MHz, a free-space wavelength of about one metre.
 const char kFrequencyCard[] = "FR 0,1,0,0,299.79564,0.";
-// Standard deviation of the noise the second problem may add to its fitness.
-const Real kNoiseSigma = 0.4472L;
 // Gap of the fourth problem's centre wire above and below the feed.
 const Real kBentGap = 0.01L;
 
@@ -152,39 +146,6 @@ void Pbm5Cards(std::vector<std::string>& cards, Array3<Real>& R, int16_t Nd, int
   cards.push_back("RP 0,1,1,1001,90.,0.,0.,0.,1000.");
 }
 
-// What one evaluation left: its fitness before noise and whether the engine
-// wrote a listing.
-struct EngineResult {
-  Real fitness = 1;
-  bool listing = false;
-};
-
-// One evaluation in the current directory: the deck written whole, the old
-// listing gone, the engine run, the gain read back. A deck or listing that
-// fails sets EvaluationFailure and the engine is not started.
-EngineResult RunEngineOnDeck(const std::string& stem, const std::vector<std::string>& cards) {
-  EngineResult result;
-  const std::string deck_name = stem + ".ZOR", listing_name = stem + ".OUT";
-  std::string deck, error;
-  for (const std::string& card : cards) deck += card + "\r\n";
-  if (!WriteWholeFile(deck_name, deck, error)) {
-    EvaluationFailure = "The deck '" + deck_name + "' could not be written (" + error + ").";
-    return result;
-  }
-  if (!RemoveName(listing_name, error)) {
-    EvaluationFailure = "The old listing '" + listing_name + "' could not be removed (" + error +
-                        "), so a new one could not be told from it.";
-    return result;
-  }
-  if (StartHiddenProgram("VRX1500.EXE", {}) < 0 && !EngineStartWarned) {
-    EngineStartWarned = true;
-    InfoBox("WARNING!  'VRX1500' could not be started.");
-  }
-  result.listing = FileExists(listing_name);
-  if (result.listing) result.fitness = ListingFitness(listing_name);
-  return result;
-}
-
 // A single evaluation of problem n for probe p at step j.
 Real EvaluateAntenna(int n, Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   std::vector<Real> fitness;
@@ -199,26 +160,6 @@ int AntennaProblemNumber(const std::string& FunctionName) {
   if (FunctionName.size() != 5 || FunctionName.compare(0, 4, "PBM_") != 0) return 0;
   const char n = FunctionName[4];
   return n >= '1' && n <= '5' ? n - '0' : 0;
-}
-
-// The decks one after another, then the noise in deck order, then the check
-// of the batch.
-int EvaluateAntennaDecks(int n, const std::vector<std::vector<std::string>>& decks,
-                         const std::string& batch, std::vector<Real>& fitness) {
-  const std::string stem = "PBM" + std::to_string(n);
-  fitness.assign(decks.size(), 1);
-  int listings = 0;
-  for (size_t k = 0; k < decks.size() && EvaluationFailure.empty(); ++k) {
-    const EngineResult result = RunEngineOnDeck(stem, decks[k]);
-    fitness[k] = result.fitness;
-    if (result.listing) ++listings;
-  }
-  if (n == 2 && AddNoise == "YES")
-    for (Real& f : fitness) f = f + GaussRandom(0, kNoiseSigma);
-  if (!batch.empty() && !decks.empty() && listings == 0 && EvaluationFailure.empty())
-    EvaluationFailure = "The engine wrote no listing '" + stem + ".OUT' for any of the " +
-                        std::to_string(decks.size()) + " evaluations of " + batch + ".";
-  return listings;
 }
 
 // Head, geometry, GE, excitation, FR, RP, XQ and EN cards of problem n.
@@ -258,10 +199,15 @@ std::string ListingGainText(const std::string& listing_name) {
   return NoBlanks(line.substr(kGainColumn - 1, kGainWidth));
 }
 
-// 10^(g/10) by the power rule for the gain g read from the listing.
-Real ListingFitness(const std::string& listing_name) {
-  const Real g = ReadNumber(ListingGainText(listing_name));
+// 10^(g/10) by the power rule for the gain g of the text.
+Real GainFitness(const std::string& gain_text) {
+  const Real g = ReadNumber(gain_text);
   return Power(10, g / 10);
+}
+
+// The fitness of the gain text of the listing.
+Real ListingFitness(const std::string& listing_name) {
+  return GainFitness(ListingGainText(listing_name));
 }
 
 // Dipole problem: one engine run on "PBM1.ZOR".

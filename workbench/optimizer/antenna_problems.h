@@ -45,23 +45,41 @@ Real Pbm5Objective(Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j);
 std::vector<std::string> AntennaDeckCards(int n, Array3<Real>& R, int16_t& Nd, int16_t& p,
                                           int32_t& j);
 
-// Evaluates antenna problem n once per deck (the cards of AntennaDeckCards),
-// in deck order: the deck is written, the old listing removed, the engine
-// run and the gain read back. fitness[k] is the fitness of deck k (1 where
-// no listing was read), plus the second problem's noise, drawn in deck order,
-// when AddNoise is "YES". An evaluation whose deck was not written whole or
-// whose old listing is still there runs no engine and reads no listing; it
-// sets EvaluationFailure, and the decks after it are not run. When batch
+// Engines EvaluateAntennaDecks runs at once (probebench --jobs); 1 runs
+// every evaluation in the current directory, one after another.
+extern int EngineJobs;
+
+// Evaluates antenna problem n once per deck (the cards of AntennaDeckCards):
+// the deck is written, the old listing removed, the engine run and the gain
+// read back. fitness[k] is the fitness of deck k (1 where no listing was
+// read), plus the second problem's noise, drawn in deck order, when AddNoise
+// is "YES". An evaluation whose deck was not written whole or whose old
+// listing is still there runs no engine and reads no listing; it sets
+// EvaluationFailure, and the decks after it count as not run. When batch
 // names the evaluations (for example "step 3") and not one of them read a
 // listing, EvaluationFailure says so. Returns the number of listings read.
+//
+// With EngineJobs 1, or a single deck, the decks run one after another in
+// the current directory. Otherwise up to EngineJobs engines run at once, each
+// in a worker directory of its own ("PBMn.jobs/1", ...: its own
+// "INFILE.DAT", deck and listing) with one engine thread (OMP_NUM_THREADS=1);
+// the results are taken in deck order on the calling thread (fitness, the
+// warning of an engine that could not be started, the failures), and the
+// deck and listing of the last deck are moved into the current directory,
+// so that it holds what a run one after another leaves there.
 int EvaluateAntennaDecks(int n, const std::vector<std::vector<std::string>>& decks,
                          const std::string& batch, std::vector<Real>& fitness);
+
+// Removes the worker directories that evaluations side by side made.
+void RemoveWorkerDirectories();
 
 // The total-gain text of the first pattern row of a listing: columns 37 to 44
 // of the line after the first line holding "DEGREES  DEGREES", blanks removed;
 // empty when the file cannot be read, has no such header or the row is shorter.
 std::string ListingGainText(const std::string& listing_name);
 
-// Fitness read from a listing: 10^(g/10) for the gain text's number g (so 1
-// when there is no gain text).
+// Fitness of a gain text: 10^(g/10) for its number g (so 1 for an empty text).
+Real GainFitness(const std::string& gain_text);
+
+// Fitness read from a listing: GainFitness of its gain text.
 Real ListingFitness(const std::string& listing_name);

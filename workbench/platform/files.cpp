@@ -55,14 +55,23 @@ void DeleteFile(const std::string& name) {
   if (FileExists(name)) ::unlink(name.c_str());
 }
 
-// open with truncation, every byte written, then close, each checked.
+// open without truncation, every byte written, the file cut to their length,
+// then close, each checked: a file rewritten with as many bytes or more
+// (a deck of the next probe) keeps its blocks instead of freeing them first.
 bool WriteWholeFile(const std::string& name, const std::string& bytes, std::string& error) {
-  OpenFile file(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode));
+  OpenFile file(::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kFileMode));
   if (file.fd < 0) {
     error = LastError();
     return false;
   }
   if (!WriteAll(file.fd, bytes)) {
+    error = LastError();
+    return false;
+  }
+  struct stat st{};
+  // Only a regular file has a length to cut (a device such as /dev/null has none).
+  if (::fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      ::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) {
     error = LastError();
     return false;
   }

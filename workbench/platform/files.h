@@ -12,8 +12,10 @@ bool FileExists(const std::string& name);
 // Deletes the file when it exists; a failure is not reported.
 void DeleteFile(const std::string& name);
 
-// Creates or truncates the file and writes the bytes. False when it cannot
-// be created, written whole or closed; error then says why.
+// Creates the file or rewrites it: the bytes are written from its start and
+// the file is then cut to their length (the content is the same as after a
+// truncation, without freeing its blocks first). False when it cannot be
+// created, written whole, cut or closed; error then says why.
 bool WriteWholeFile(const std::string& name, const std::string& bytes, std::string& error);
 
 // Removes whatever bears the name. True when nothing of that name is left

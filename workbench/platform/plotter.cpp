@@ -20,6 +20,7 @@
 
 std::string LastPlotImage;
 int LastPlotterStatus = 0;
+bool LastPlotInFilesMode = false;
 std::function<void(const std::string&, const std::string&, bool)> PlotterStartHook;
 
 namespace {
@@ -240,6 +241,7 @@ int RunPlotter(const std::string& program, const std::string& command_file, bool
     return 0;
   }
   LastPlotImage.clear();
+  LastPlotInFilesMode = false;
   const std::string path = ProgramPath(program);
   std::string command_text;
   {
@@ -266,6 +268,7 @@ int RunPlotter(const std::string& program, const std::string& command_file, bool
   }
 
   // Files mode: one PNG per plot, always waited for.
+  LastPlotInFilesMode = true;
   const std::string directory = PlotDirectory.empty() ? std::string("plots") : PlotDirectory;
   // A line break in the directory name would end the output command early.
   if (directory.find_first_of("\r\n") != std::string::npos) return -1;

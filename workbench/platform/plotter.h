@@ -62,6 +62,10 @@ extern std::string LastPlotImage;
 // What the last StartPlotter returned.
 extern int LastPlotterStatus;
 
+// True when the last StartPlotter drew in files mode, where every plot is
+// waited for (so a pause after it has nothing left to wait for).
+extern bool LastPlotInFilesMode;
+
 // When set, StartPlotter calls this instead of starting anything and
 // returns 0 (tests record the plotter starts with it).
 extern std::function<void(const std::string& program, const std::string& command_file,

@@ -1,6 +1,7 @@
 // Child processes by explicit path through posix_spawn, and their reaping.
 #include "platform/process.h"
 
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <thread>
 
 #ifndef PROBEBENCH_GNUPLOT
 #define PROBEBENCH_GNUPLOT "/usr/bin/gnuplot"
@@ -20,8 +23,26 @@ std::string PlotDirectory;
 
 namespace {
 
-// Children started without waiting and not yet reaped.
+// Children started without waiting and not yet reaped; the lock guards it,
+// since engines may be started from several threads at once.
 std::vector<pid_t> g_unwaited;
+std::mutex g_unwaited_lock;
+
+// The process's environment with each NAME=VALUE of overrides in place of
+// the inherited variable of that name.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& o : overrides)
+      if (o.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), overrides.begin(), overrides.end());
+  return env;
+}
 
 // Waits for the child, retrying when a signal interrupts the wait.
 int WaitForChild(pid_t pid, int options, int& status) {
@@ -67,8 +88,12 @@ static void RedirectChildDescriptor(SpawnActions& fa, int target, int fd) {
     posix_spawn_file_actions_adddup2(&fa.actions, fd, target);
 }
 
-int SpawnProgram(const std::string& path, const std::vector<std::string>& args, int input_fd,
-                 int output_fd, int error_fd, bool wait) {
+// Starts the program at path in the directory (the current one when empty),
+// with the environment overrides, its descriptors 0 to 2 as given; waits
+// when asked.
+static int Spawn(const std::string& path, const std::vector<std::string>& args, int input_fd,
+                 int output_fd, int error_fd, bool wait, const std::string& directory,
+                 const std::vector<std::string>& overrides) {
   ReapFinishedChildren();
   std::vector<std::string> words;
   words.push_back(path);
@@ -82,10 +107,22 @@ int SpawnProgram(const std::string& path, const std::vector<std::string>& args, 
   RedirectChildDescriptor(fa, 1, output_fd);
   RedirectChildDescriptor(fa, 2, error_fd);
   posix_spawn_file_actions_addclosefrom_np(&fa.actions, 3);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&fa.actions, directory.c_str());
+
+  std::vector<std::string> env_words;
+  std::vector<char*> envp;
+  char** env = environ;
+  if (!overrides.empty()) {
+    env_words = EnvironmentWith(overrides);
+    for (std::string& w : env_words) envp.push_back(w.data());
+    envp.push_back(nullptr);
+    env = envp.data();
+  }
 
   pid_t pid = 0;
-  if (::posix_spawn(&pid, path.c_str(), &fa.actions, nullptr, argv.data(), environ) != 0) return -1;
+  if (::posix_spawn(&pid, path.c_str(), &fa.actions, nullptr, argv.data(), env) != 0) return -1;
   if (!wait) {
+    std::lock_guard<std::mutex> hold(g_unwaited_lock);
     g_unwaited.push_back(pid);
     return 0;
   }
@@ -94,6 +131,17 @@ int SpawnProgram(const std::string& path, const std::vector<std::string>& args, 
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
+}
+
+int SpawnProgram(const std::string& path, const std::vector<std::string>& args, int input_fd,
+                 int output_fd, int error_fd, bool wait) {
+  return Spawn(path, args, input_fd, output_fd, error_fd, wait, "", {});
+}
+
+// Hidden, waited for, in the directory, with the overrides.
+int RunHiddenIn(const std::string& path, const std::string& directory,
+                const std::vector<std::string>& environment_overrides) {
+  return Spawn(path, {}, -1, -1, -1, true, directory, environment_overrides);
 }
 
 // The mapped path with /dev/null as input and output; standard error goes
@@ -130,8 +178,18 @@ int StartCommandLine(const std::string& command_line, bool wait) {
   return StartProgram(name, words, wait);
 }
 
+// The affinity mask's processors, else the machine's.
+int ProcessorCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
 // Non-blocking wait on every unwaited child; ended ones are dropped.
 void ReapFinishedChildren() {
+  std::lock_guard<std::mutex> hold(g_unwaited_lock);
   std::vector<pid_t> still_running;
   for (pid_t pid : g_unwaited) {
     int status = 0;

@@ -46,5 +46,17 @@ int StartCommandLine(const std::string& command_line, bool wait);
 int SpawnProgram(const std::string& path, const std::vector<std::string>& args, int input_fd,
                  int output_fd, int error_fd, bool wait);
 
+// Starts the program at the path (absolute, no name mapping) without
+// arguments, hidden (standard input, output and error /dev/null, no other
+// open file passed on), in the directory, with each NAME=VALUE of
+// environment_overrides in place of the inherited variable, and waits for
+// its end. Returns as StartProgram with wait. May be called from several
+// threads at once.
+int RunHiddenIn(const std::string& path, const std::string& directory,
+                const std::vector<std::string>& environment_overrides);
+
+// The processors this process may run on (at least 1).
+int ProcessorCount();
+
 // Reaps children started without waiting that have ended meanwhile.
 void ReapFinishedChildren();

@@ -2,8 +2,9 @@
 // by the generator: a ground like free space, a dipole high above the ground
 // against the reflection-coefficient ground, very good grounds against the
 // perfect ground, the permittivity check at each frequency of a sweep, and
-// the near electric field on the wires, and the fields near the ground (RP
-// mode 1) with their surface wave.
+// the near electric field on the wires, the magnetic field as the curl of
+// the electric field, and the fields near the ground (RP mode 1) with their
+// surface wave and the surface impedance of the ground.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -156,6 +157,47 @@ TEST(SommerfeldGround, NearFieldOnTheWiresMeetsTheSource) {
   }
 }
 
+// Over the Sommerfeld ground the magnetic field is the curl of the
+// electric field: over a ground like free space it is the free-space field
+// of the magnetic kernel, over a very good ground close to the perfect
+// ground's, at points away from the wires.
+TEST(SommerfeldGround, MagneticFieldFromTheCurlOfTheElectricField) {
+  const std::vector<std::string> bent = {"GW 1,9,-.15,0.,.1,.15,0.,.1,.001",
+                                         "GW 2,7,.15,0.,.1,.15,0.,.35,.001", "GE 0"};
+  const std::string source = "EX 0,1,5,0,1.,0.";
+  const double points[][3] = {{0.3, 0.1, 0.2}, {-0.2, 0.25, 0.3}, {0.05, -0.3, 0.15}};
+  const struct {
+    const char* reference;  // ground of the magnetic kernel
+    double epsr, sigma;
+    double tolerance;
+  } cases[] = {{"GN -1", 1.0, 0.0, 1e-3}, {"GN 1", 10.0, 10000.0, 0.02}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    run_in_process(at_one_metre(bent, c.reference, source));
+    std::vector<cplx> kernel;
+    for (const auto& p : points) {
+      cplx h[3];
+      nhfld(p[0], p[1], p[2], h[0], h[1], h[2]);
+      kernel.insert(kernel.end(), h, h + 3);
+    }
+    run_over_grid(at_one_metre(bent, "GN 2,0,0,0," + num(c.epsr) + "," + num(c.sigma), source),
+                  c.epsr, c.sigma, f_one_metre);
+    ASSERT_EQ(gnd.ground_type, 2);
+    for (std::size_t k = 0; k < 3; ++k) {
+      cplx h[3], curl[3];
+      nhfld(points[k][0], points[k][1], points[k][2], h[0], h[1], h[2]);
+      nhcurl(points[k][0], points[k][1], points[k][2], curl[0], curl[1], curl[2]);
+      double diff = 0.0, size = 0.0;
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(h[j], curl[j]);
+        diff += std::norm(h[j] - kernel[3 * k + j]);
+        size += std::norm(kernel[3 * k + j]);
+      }
+      EXPECT_LT(std::sqrt(diff / size), c.tolerance) << "point " << k;
+    }
+  }
+}
+
 // Runs a deck through the VRX60 program beside a grid file that the gridex
 // program made for (epsr, sigma) at mhz; the listing and the exit status.
 std::string run_program_over_grid(const std::string& text, const std::string& grid_args,
@@ -265,24 +307,28 @@ cplx component(const std::vector<double>& row, int m) {
 // Over a very good ground the surface-wave form gives the perfect ground's
 // fields 200 wavelengths out: the vertical field of a vertical dipole, and
 // the horizontal field of a horizontal dipole above the ground, which
-// vanishes on the ground itself as on a perfect conductor.
+// vanishes on the ground itself as on a perfect conductor; 45 degrees up,
+// the E-theta field of a horizontal dipole in its own plane.
 TEST(SommerfeldGround, SurfaceWaveOverAVeryGoodGroundIsThePerfectGroundField) {
+  const std::string low = "RP 1,2,1,0,0.,45.,.5,0.,200.";
   const struct {
     const char* name;
     std::string wire;
     int m;  // the component
+    std::string request;
   } cases[] = {
-      {"vertical dipole", "GW 1,11,0.,0.,.1,0.,0.,.6,.001", 3},
-      {"horizontal dipole", "GW 1,11,-.25,0.,.1,.25,0.,.1,.001", 5},
+      {"vertical dipole", "GW 1,11,0.,0.,.1,0.,0.,.6,.001", 3, low},
+      {"horizontal dipole", "GW 1,11,-.25,0.,.1,.25,0.,.1,.001", 5, low},
+      {"horizontal dipole, 45 degrees up", "GW 1,11,-.25,0.,.1,.25,0.,.1,.001", 3,
+       "RP 1,2,1,0,0.,0.,200.,0.,200."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::vector<double>> rows[2];
     const char* grounds[2] = {"GN 1", "GN 0,0,0,0,10.,1e5"};
     for (int g = 0; g < 2; ++g) {
-      rows[g] = near_ground_rows(run_in_process(deck({c.wire, "GE 0", grounds[g], fr(1.0),
-                                                      "EX 0,1,6,0,1.,0.",
-                                                      "RP 1,2,1,0,0.,45.,.5,0.,200.", "EN"})));
+      rows[g] = near_ground_rows(run_in_process(
+          deck({c.wire, "GE 0", grounds[g], fr(1.0), "EX 0,1,6,0,1.,0.", c.request, "EN"})));
       ASSERT_EQ(rows[g].size(), 2u);
     }
     const cplx perfect = component(rows[0][1], c.m), good = component(rows[1][1], c.m);
@@ -290,6 +336,23 @@ TEST(SommerfeldGround, SurfaceWaveOverAVeryGoodGroundIsThePerfectGroundField) {
     if (c.m == 5) {
       EXPECT_LT(rows[1][0][c.m], 1e-3 * rows[1][1][c.m]);
     }
+  }
+}
+
+// On the ground, far from the source, the radial field is set by the
+// ground's surface impedance: E-radial = -u E-theta, u = 1/sqrt(eps), for
+// the surface wave of a vertical and of a horizontal dipole alike (sea water,
+// eps = 80 - j 240, 200 wavelengths out).
+TEST(SommerfeldGround, RadialFieldOnTheGroundIsTheSurfaceImpedanceTimesTheVertical) {
+  const cplx u = 1.0 / std::sqrt(cplx(80.0, -240.0));
+  for (const char* wire : {"GW 1,11,0.,0.,.1,0.,0.,.6,.001", "GW 1,11,-.25,0.,.1,.25,0.,.1,.001"}) {
+    SCOPED_TRACE(wire);
+    const std::vector<std::vector<double>> rows = near_ground_rows(
+        run_in_process(deck({wire, "GE 0", "GN 0,0,0,0,80.,4.", fr(1.0), "EX 0,1,6,0,1.,0.",
+                             "RP 1,1,1,0,0.,45.,0.,0.,200.", "EN"})));
+    ASSERT_EQ(rows.size(), 1u);
+    const cplx etheta = component(rows[0], 3), eradial = component(rows[0], 7);
+    EXPECT_LT(std::abs(eradial + u * etheta), 0.01 * std::abs(u * etheta)) << eradial / etheta;
   }
 }
 

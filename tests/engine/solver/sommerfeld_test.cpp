@@ -1,16 +1,21 @@
 // The routines of the Sommerfeld/Norton ground on their own: the
 // attenuation function against its closed form, the bicubic interpolation
-// on grids of known functions (exactness, extrapolation, independence of
-// the cell cache), and the Romberg integration along a segment.
+// on grids of known functions (exactness, extrapolation, the region that
+// serves a point, independence of the cell cache), the ground correction of
+// a current element over a generated grid (symmetry and reciprocity), and
+// the Romberg integration along a segment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "blocks.h"
+#include "grid_file.h"
 #include "kernels_fixture.h"
 #include "solver/ground_kernel.h"
 #include "units.h"
@@ -76,9 +81,10 @@ cplx& cell(int r, int i, int j, int f) {
   return ggrid.grid_region3(i, j, f);
 }
 
-// Fills ggrid with fn(function, x, y) at every point of the three regions.
+// Fills ggrid with fn(region, function, x, y) at every point of the three
+// regions.
 template <class Fn>
-void fill_grid(Fn fn) {
+void fill_region_grid(Fn fn) {
   ggrid = ggrid_block{};
   for (int r = 1; r <= 3; ++r) {
     const Region& g = regions[r - 1];
@@ -91,9 +97,15 @@ void fill_grid(Fn fn) {
     for (int f = 1; f <= 4; ++f)
       for (int j = 1; j <= g.ny; ++j)
         for (int i = 1; i <= g.nx; ++i)
-          cell(r, i, j, f) = fn(f, g.x0 + (i - 1) * g.dx, g.y0 + (j - 1) * g.dy);
+          cell(r, i, j, f) = fn(r, f, g.x0 + (i - 1) * g.dx, g.y0 + (j - 1) * g.dy);
   }
   grid_loaded();
+}
+
+// Fills ggrid with fn(function, x, y), the same in every region.
+template <class Fn>
+void fill_grid(Fn fn) {
+  fill_region_grid([&](int, int f, double x, double y) { return fn(f, x, y); });
 }
 
 // A complex cubic in x times a complex cubic in y, different for each
@@ -164,6 +176,115 @@ TEST(SommerfeldInterpolation, CacheDoesNotChangeValues) {
   intrp(x, y, f[0], f[1], f[2], f[3]);
   const cplx expect = tensor_cubic(1, x, y);
   EXPECT_LT(std::abs(f[0] - expect), 1e-9 * (1.0 + std::abs(expect)));
+}
+
+// Region 1 serves every distance up to the first distance of region 2
+// (included); beyond it region 3 serves the elevations above its first
+// angle and region 2 the rest (that angle included). A different cubic in
+// each region tells which one served a point; each point starts from an
+// empty cache.
+TEST(SommerfeldInterpolation, EachRegionServesItsOwnPoints) {
+  fill_region_grid([](int r, int f, double x, double y) { return tensor_cubic(f + 4 * r, x, y); });
+  const double edge_x = regions[1].x0, edge_y = regions[2].y0;
+  const struct {
+    double x, y;
+    int region;
+  } cases[] = {
+      {0.1, 0.8, 1},           {edge_x, 0.1, 1},     {edge_x, 1.2, 1},
+      {0.2000001, 0.1, 2},     {0.2000001, 1.2, 3},  {0.6, edge_y, 2},
+      {0.6, edge_y + 1e-7, 3}, {0.95, 0.02, 2},      {0.95, 1.5, 3},
+      {1.04, 0.3, 2},          {1.04, 0.4, 3},
+  };
+  for (const auto& c : cases) {
+    grid_loaded();
+    cplx f[4];
+    intrp(c.x, c.y, f[0], f[1], f[2], f[3]);
+    const cplx expect = tensor_cubic(1 + 4 * c.region, c.x, c.y);
+    EXPECT_LT(std::abs(f[0] - expect), 1e-9 * std::abs(expect)) << c.x << " " << c.y;
+  }
+}
+
+// The ground correction (grid interpolation) at obs of a unit current
+// element at c along the unit direction d.
+void element_correction(const double (&c)[3], const double (&d)[3], const double (&obs)[3],
+                        cplx (&field)[3]) {
+  dataj = dataj_block{};
+  dataj.src_x = c[0];
+  dataj.src_y = c[1];
+  dataj.src_z = c[2];
+  dataj.src_dir_x = d[0];
+  dataj.src_dir_y = d[1];
+  dataj.src_dir_z = d[2];
+  incom = incom_block{};
+  incom.obs_x = obs[0];
+  incom.obs_y = obs[1];
+  incom.obs_z = obs[2];
+  const double h = std::hypot(d[0], d[1]);
+  incom.src_horiz_len = h;
+  incom.src_horiz_x = h > 0.0 ? d[0] / h : 1.0;
+  incom.src_horiz_y = h > 0.0 ? d[1] / h : 0.0;
+  incom.ground_field_method = 1;
+  cplx e[9];
+  sflds(0.0, e);
+  for (int k = 0; k < 3; ++k) field[k] = e[k];
+}
+
+// Loads the generator's grid for a lossy ground into ggrid.
+void load_generated_grid() {
+  static std::unique_ptr<sommerfeld_grid> made;
+  if (!made) {
+    made = std::make_unique<sommerfeld_grid>();
+    make_grid(cplx(10.0, -18.0), *made, 8);
+  }
+  static_assert(sizeof(sommerfeld_grid) == sizeof(ggrid_block), "the record is the block");
+  std::memcpy(static_cast<void*>(&ggrid), made.get(), sizeof ggrid);
+  grid_loaded();
+}
+
+// Over the generated grid the correction behaves as a field of the element:
+// straight above a horizontal element it lies along the element, whatever
+// the azimuth from which the vertical is approached, and it is reciprocal
+// (the field of element 1 along element 2 equals that of 2 along 1) for
+// vertical, horizontal and oblique elements, to rounding, as both
+// directions read the grid at the same image distance and elevation.
+TEST(SommerfeldCorrection, SymmetricAndReciprocalOverAGeneratedGrid) {
+  load_generated_grid();
+  const double along[3] = {std::cos(1.1), std::sin(1.1), 0.0};
+  for (double height : {0.03, 0.3}) {
+    cplx first[3];
+    for (double azimuth : {0.0, 1.3, 3.8}) {
+      const double rho = 1e-9;
+      const double obs[3] = {rho * std::cos(azimuth), rho * std::sin(azimuth), height};
+      cplx e[3];
+      element_correction({0.0, 0.0, 0.02}, along, obs, e);
+      if (azimuth == 0.0) std::copy(e, e + 3, first);
+      const double size = std::abs(e[0]) + std::abs(e[1]) + std::abs(e[2]);
+      const cplx cross = e[0] * along[1] - e[1] * along[0];
+      EXPECT_GT(size, 0.0);
+      EXPECT_LT(std::abs(cross) + std::abs(e[2]), 1e-5 * size) << height << " " << azimuth;
+      for (int k = 0; k < 3; ++k) EXPECT_LT(std::abs(e[k] - first[k]), 1e-5 * size) << azimuth;
+    }
+  }
+
+  const struct {
+    double d1[3], d2[3], p1[3], p2[3];
+  } pairs[] = {
+      {{0.0, 0.0, 1.0}, {1.0, 0.0, 0.0}, {0.0, 0.0, 0.05}, {0.3, 0.2, 0.1}},
+      {{1.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, {0.0, 0.0, 0.02}, {0.04, 0.07, 0.03}},
+      {{1.0 / 3, 2.0 / 3, 2.0 / 3}, {1.0, 0.0, 0.0}, {0.1, 0.0, 0.1}, {0.5, 0.4, 0.05}},
+      {{0.6, 0.0, -0.8}, {1.0 / 3, 2.0 / 3, 2.0 / 3}, {0.0, 0.1, 0.2}, {-0.3, 0.3, 0.15}},
+      {{along[0], along[1], 0.0}, {1.0, 0.0, 0.0}, {0.0, 0.0, 0.05}, {0.1, -0.25, 0.05}},
+  };
+  for (const auto& p : pairs) {
+    cplx e1[3], e2[3];
+    element_correction(p.p1, p.d1, p.p2, e1);
+    element_correction(p.p2, p.d2, p.p1, e2);
+    const cplx v12 = e1[0] * p.d2[0] + e1[1] * p.d2[1] + e1[2] * p.d2[2];
+    const cplx v21 = e2[0] * p.d1[0] + e2[1] * p.d1[1] + e2[2] * p.d1[2];
+    const double size = std::max(std::abs(e1[0]) + std::abs(e1[1]) + std::abs(e1[2]),
+                                 std::abs(e2[0]) + std::abs(e2[1]) + std::abs(e2[2]));
+    EXPECT_LT(std::abs(v12 - v21), 1e-9 * size) << v12 << " " << v21;
+  }
 }
 
 // Integrands of the Romberg tests: nine values from one scalar g(t) (the

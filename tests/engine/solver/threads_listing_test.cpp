@@ -54,7 +54,8 @@ std::string deck_of(const std::vector<std::string>& cards) {
 }
 
 // A square grid of 70 groups of three thin crossing wires with a patch
-// beside each: many integrations stop at the step limit, in many columns.
+// beside each: many integrations stop at the step limit, in many columns
+// and at the near-field points on the crossings.
 std::vector<std::string> crossing_wires() {
   std::vector<std::string> c = {"CM CROSSING THIN WIRES", "CE"};
   auto x = [](double v) { return std::to_string(v); };
@@ -69,7 +70,7 @@ std::vector<std::string> crossing_wires() {
   for (int g = 0; g < 70; ++g)
     c.push_back("SP 0,0," + x(0.2 * g + .02) + ",1.E-9,0.,0.,-90.,.0025");
   c.insert(c.end(), {"GE", "EX 0,1,1,0,1.,0.", "FR 0,1,0,0,299.8", "RP 0,1,1,1000,90.,0.,0.,0.",
-                     "XQ", "EN"});
+                     "XQ", "NE 0,70,1,1,0.,0.,0.,.2,0.,0.", "EN"});
   return c;
 }
 
@@ -114,7 +115,8 @@ TEST(ThreadedEngine, ListingsOfOneAndEightThreadsAgree) {
       {"loaded wire (conductivity and a series circuit) with near fields",
        {"CM LOADED", "CE", "GW 1,300,0.,0.,-1.5,0.,0.,1.5,.001", "GE", "LD 5,1,1,300,5.8E7",
         "LD 0,1,150,152,50.,1.E-6,1.E-12", "EX 0,1,150,0,1.,0.", "FR 0,1,0,0,299.8",
-        "NE 0,4,4,1,-.5,-.5,1.,.25,.25,0.", pattern, "XQ", "EN"}},
+        "NE 0,10,10,1,-.5,-.5,1.,.1,.1,0.", "NH 0,10,1,10,-.5,0.,-1.,.1,0.,.2", pattern, "XQ",
+        "EN"}},
       {"monopole over perfect ground",
        {"CM MONOPOLE", "CE", "GW 1,150,0.,0.,0.,0.,0.,.75,.001", "GE 1", "GN 1", "EX 0,1,1,0,1.,0.",
         "FR 0,1,0,0,299.8", pattern, "XQ", "EN"}},
@@ -124,7 +126,8 @@ TEST(ThreadedEngine, ListingsOfOneAndEightThreadsAgree) {
       {"wires over the Sommerfeld/Norton ground",
        {"CM SOMMERFELD", "CE", "GW 1,300,0.,0.,.1,0.,0.,3.,.001",
         "GW 2,100,.5,0.,.05,1.5,0.,.05,.001", "GW 3,60,-1.,-.3,.02,-1.,.3,.9,.001", "GE 1",
-        "GN 2,0,0,0,10.,.01", "EX 0,1,150,0,1.,0.", "FR 0,1,0,0,299.8", pattern, "XQ", "EN"},
+        "GN 2,0,0,0,10.,.01", "EX 0,1,150,0,1.,0.", "FR 0,1,0,0,299.8", pattern, "XQ",
+        "NE 0,6,1,6,.2,0.,.1,.3,0.,.3", "NH 0,6,1,6,.2,0.,.1,.3,0.,.3", "EN"},
        "10 0.01 299.8"},
       {"plate with a monopole at a patch centre",
        {"CM PLATE", "CE", "SM 8,8,-.5,-.5,0.,.5,-.5,0.", "SC 0,0,.5,.5,0.",

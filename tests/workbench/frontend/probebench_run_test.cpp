@@ -2,8 +2,9 @@
 // "GP" compared byte for byte with its golden transcript and report, the
 // side files, the selection fall-back with a refused confirmation, the start
 // checks, a script that does not match, files that cannot be written, a
-// read-only directory, antenna evaluations that cannot be trusted, and the
-// command line.
+// read-only directory, antenna evaluations that cannot be trusted, the same
+// antenna run with one engine at a time and side by side, and the command
+// line.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "platform/process.h"
 #include "temp_dir.h"
@@ -332,3 +334,57 @@ TEST(ProbebenchRun, AntennaResultsThatCannotBeTrustedEndTheRunWithStatus1) {
     EXPECT_EQ(ReadFile("PBM_1.DAT").find("Total Function Evaluations"), std::string::npos);
   }
 }
+
+namespace {
+
+// Every regular file below the directory by its path relative to it.
+std::map<std::string, std::string> TreeFiles(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), root).string()] = ReadFile(entry.path().string());
+  return files;
+}
+
+}  // namespace
+
+TEST(ProbebenchRun, EnginesSideBySideLeaveWhatOneAtATimeLeaves) {
+  TempDir dir;
+  // A stand-in engine whose gain grows with the dipole's length; it dies
+  // without a listing for probe 3 at step 2 of every run, which costs that
+  // evaluation alone its gain.
+  const std::string engine_lines = "case $deck in *'p= 3, j= 2'*) kill -KILL $$;; esac";
+  std::map<std::string, std::string> trees[2];
+  const int jobs[2] = {1, 4};
+  for (int k = 0; k < 2; ++k) {
+    const std::string run_dir = "jobs" + std::to_string(jobs[k]);
+    std::filesystem::create_directory(run_dir);
+    std::filesystem::current_path(run_dir);
+    InstallFakeEngine("$((seg / 100)).$((seg % 100 / 10))$((seg % 10))", engine_lines);
+    const RunOutput run = RunCapturing(
+        PROBEBENCH_PATH, {"--answers", kPbm1Answers, "--transcript", "PBM_1.transcript",
+                          "--gnuplot", "/bin/true", "--jobs", std::to_string(jobs[k])});
+    std::filesystem::current_path(dir.path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    trees[k] = TreeFiles(run_dir);
+  }
+  // Report, transcript, progress, messages, every plot command and data file,
+  // and the last deck and listing: byte for byte; no worker directory is left.
+  for (const char* name : {"PBM_1.DAT", "PBM_1.transcript", "run.stdout", "run.stderr",
+                           "cmd2d.gp", "cmd3d.gp", "TwoDplot.DAT", "PBM1.ZOR", "PBM1.OUT"})
+    EXPECT_EQ(trees[0].count(name), 1u) << name;
+  EXPECT_EQ(trees[0], trees[1]);
+  EXPECT_NE(trees[0]["PBM_1.DAT"].find("Total Function Evaluations:        1760\r"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("jobs4/PBM1.jobs"));
+}
+
+TEST(ProbebenchRun, JobsMustBeACount) {
+  TempDir dir;
+  InstallEngine();
+  WriteFile("a.answers", "GP\n");
+  for (const char* bad : {"0", "-2", "x", "2x", "100000"})
+    EXPECT_EQ(RunProbebench({"--answers", "a.answers", "--jobs", bad}), 2) << bad;
+  EXPECT_FALSE(std::filesystem::exists("ENDERR.DAT"));
+}
+

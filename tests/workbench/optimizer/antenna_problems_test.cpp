@@ -315,11 +315,37 @@ std::vector<Real> StepFitness() {
 }
 
 TEST_F(AntennaDir, AFailedEngineRunCostsOnlyItsOwnProbe) {
-  // The second probe's engine run ends without a listing.
+  // The second probe's engine run ends without a listing, one engine at a
+  // time in this directory and side by side in worker directories.
   FakeEngine("grep -q 'p= 2,' PBM1.ZOR && exit 5\n"
              "printf '" + std::string(kHeadLines) + PatternRow("10.00") + "\\r\\n' > PBM1.OUT");
-  EXPECT_EQ(StepFitness(), (std::vector<Real>{10, 1, 10}));
-  EXPECT_EQ(EvaluationFailure, "");
+  for (const int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    EngineJobs = jobs;
+    EXPECT_EQ(StepFitness(), (std::vector<Real>{10, 1, 10}));
+    EXPECT_EQ(EvaluationFailure, "");
+    // The current directory holds the last probe's deck and listing.
+    EXPECT_NE(ReadFile("PBM1.ZOR").find("CM Nd= 2, p= 3, j= 0\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile("PBM1.OUT").find("10.00"), std::string::npos);
+  }
+  EXPECT_EQ(ReadFile("PBM1.jobs/2/INFILE.DAT"), "PBM1.ZOR\r\nPBM1.OUT\r\n");
+  RemoveWorkerDirectories();
+  EXPECT_EQ(access("PBM1.jobs", F_OK), -1);
+  EngineJobs = 1;
+}
+
+TEST_F(AntennaDir, EnginesSideBySideRunWithOneThreadEach) {
+  FakeEngine("echo \"$OMP_NUM_THREADS\" > threads\n"
+             "printf '" + std::string(kHeadLines) + PatternRow("0.00") + "\\r\\n' > PBM1.OUT");
+  setenv("OMP_NUM_THREADS", "8", 1);
+  EngineJobs = 3;
+  StepFitness();
+  EXPECT_EQ(ReadFile("PBM1.jobs/1/threads"), "1\n");
+  EngineJobs = 1;
+  StepFitness();  // one engine at a time keeps the environment
+  EXPECT_EQ(ReadFile("threads"), "8\n");
+  unsetenv("OMP_NUM_THREADS");
+  RemoveWorkerDirectories();
 }
 
 TEST_F(AntennaDir, UntrustedEvaluationsRunNoEngineAndSayWhy) {
@@ -336,24 +362,38 @@ TEST_F(AntennaDir, UntrustedEvaluationsRunNoEngineAndSayWhy) {
        "be told from it."},
       {"", false, "The engine wrote no listing 'PBM1.OUT' for any of the 3 evaluations of step 0."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.failure);
-    EvaluationFailure.clear();
-    std::system("rm -rf PBM1.ZOR PBM1.OUT runs");
-    // The engine notes each start and writes a good listing, except in the
-    // last case, where it writes none.
-    FakeEngine(std::string("echo run >> runs\n") +
-               (*c.name == '\0' ? "exit 0\n" : "") + "printf '" + kHeadLines +
-               PatternRow("10.00") + "\\r\\n' > PBM1.OUT");
-    if (c.full) {
-      ASSERT_EQ(symlink("/dev/full", c.name), 0);
-    } else if (*c.name != '\0') {
-      ASSERT_EQ(mkdir(c.name, 0755), 0);
+  for (const int jobs : {1, 4}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.failure + " jobs " + std::to_string(jobs));
+      // Side by side the deck is written in a worker directory and then put in
+      // place of the link, so the full device cannot stop it.
+      if (jobs > 1 && c.full) continue;
+      EngineJobs = jobs;
+      EvaluationFailure.clear();
+      std::system("rm -rf PBM1.ZOR PBM1.OUT runs PBM1.jobs");
+      // The engine notes each start and writes a good listing, except in the
+      // last case, where it writes none.
+      FakeEngine(std::string("echo run >> runs\n") +
+                 (*c.name == '\0' ? "exit 0\n" : "") + "printf '" + kHeadLines +
+                 PatternRow("10.00") + "\\r\\n' > PBM1.OUT");
+      if (c.full) {
+        ASSERT_EQ(symlink("/dev/full", c.name), 0);
+      } else if (*c.name != '\0') {
+        ASSERT_EQ(mkdir(c.name, 0755), 0);
+      }
+      const std::vector<Real> fitness = StepFitness();
+      EXPECT_EQ(EvaluationFailure, c.failure);
+      // One at a time, no engine runs for a deck or listing that failed and the
+      // fallback stands; side by side the current directory's deck and listing
+      // are found wanting when the last deck's files are put there.
+      if (jobs == 1) {
+        EXPECT_EQ(fitness, (std::vector<Real>{1, 1, 1}));
+        EXPECT_EQ(ReadFile("runs"), *c.name == '\0' ? "run\nrun\nrun\n" : "");
+      }
+      RemoveWorkerDirectories();
     }
-    EXPECT_EQ(StepFitness(), (std::vector<Real>{1, 1, 1}));
-    EXPECT_EQ(EvaluationFailure, c.failure);
-    EXPECT_EQ(ReadFile("runs"), *c.name == '\0' ? "run\nrun\nrun\n" : "");
   }
+  EngineJobs = 1;
 }
 
 }  // namespace
