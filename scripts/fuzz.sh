@@ -32,8 +32,10 @@ else
   echo "fuzz: no clang with libFuzzer here; the in-process target is left out"
 fi
 
+# A deck slower than the limit under the sanitizers is run again on the plain
+# build before it counts as a hang.
 engine=build/engine/VRX60
 [ -x build-asan/engine/VRX60 ] && engine=build-asan/engine/VRX60
 ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=87 \
   python3 scripts/fuzz_decks.py --engine "$engine" --seconds "$seconds" --timeout 10 \
-  --out "$out/decks" "${seeds[@]}"
+  --confirm-engine build/engine/VRX60 --confirm-timeout 60 --out "$out/decks" "${seeds[@]}"
