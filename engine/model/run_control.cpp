@@ -625,8 +625,11 @@ namespace {
 
 // Ends the run when storage cannot be allocated: a listing line and status 1.
 // The line is written without allocating; a failure while writing it ends
-// the run at once.
+// the run at once. An allocation may fail on a worker thread of the fill, and
+// on several at once: only the first thread through the stop gate writes the
+// line and ends the run, the others wait there.
 void out_of_memory() {
+  stop_gate();
   static bool reported = false;
   if (!reported) {
     reported = true;

@@ -15,8 +15,8 @@
 #include "solver/factor_update.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "solver/workers.h"
 
@@ -36,20 +36,26 @@ constexpr int depth_chunk = 256; // k-range accumulated before C is updated
 // gained nothing more and four times it lost a fifth of the gain.
 constexpr long long update_work_per_thread = 1 << 19;
 
+// Alignment of the pack buffers: the tile kernel's vector loads assume it.
+constexpr std::align_val_t pack_alignment{64};
+
 // A 64-byte aligned work buffer that grows on demand and lives for the run.
+// It is allocated through operator new, so that storage that cannot be had
+// ends the run as every other allocation does (the engine's new handler).
 struct PackBuffer {
   double* p = nullptr;
   std::size_t words = 0;
   double* get(std::size_t need) {
     if (need > words) {
-      std::free(p);
-      std::size_t bytes = ((need * sizeof(double) + 63) / 64) * 64;
-      p = static_cast<double*>(std::aligned_alloc(64, bytes));
+      ::operator delete(p, pack_alignment);
+      p = nullptr;  // nothing is held should the allocation below fail
+      words = 0;
+      p = static_cast<double*>(::operator new(need * sizeof(double), pack_alignment));
       words = need;
     }
     return p;
   }
-  ~PackBuffer() { std::free(p); }
+  ~PackBuffer() { ::operator delete(p, pack_alignment); }
 };
 
 // Each thread packs into buffers of its own.

@@ -1,11 +1,16 @@
 // LU factorisation and solution of one stored matrix: solutions of random
 // systems (one right-hand side or several at once), the pivot rule (largest squared magnitude, last row on ties), the
 // stored layout of the factors, the small-pivot warning, and the block update
-// paths.
+// paths and their work buffers.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "solver/factor.h"
 #include "solver/factor_update.h"
@@ -217,4 +222,34 @@ TEST(FactorUpdate, PathsAgreeBitForBitWithTheProduct) {
       EXPECT_EQ(std::memcmp(c1.data(), c2.data(), c1.size() * sizeof(cplx)), 0);
     }
   }
+}
+
+// Storage for the packed operands that cannot be had ends the run through the
+// new handler (the engine's out-of-memory stop), instead of the update
+// writing through a null buffer: under an address-space limit a little above
+// what the process holds, an update whose packed B needs 8 MB.
+TEST(FactorUpdate, WorkBufferBeyondTheMemoryLimitEndsThroughTheNewHandler) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve far more address space than the limit";
+#endif
+  // A fresh process: no thread of it has packed an operand yet.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr int m = 1, n = 1024, k = 256;  // one thread; packed B: n * k * 4 reals
+  std::vector<cplx> a(static_cast<std::size_t>(m) * k, 1.0), b(static_cast<std::size_t>(k) * n, 1.0),
+      c(static_cast<std::size_t>(m) * n, 0.0);
+  constexpr int handler_status = 3;
+  EXPECT_EXIT(
+      {
+        std::set_new_handler([] { std::_Exit(handler_status); });
+        long pages = 0;
+        std::FILE* f = std::fopen("/proc/self/statm", "r");
+        if (!f || std::fscanf(f, "%ld", &pages) != 1) std::_Exit(90);
+        std::fclose(f);
+        rlimit rl{};
+        rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (2u << 20);
+        if (setrlimit(RLIMIT_AS, &rl) != 0) std::_Exit(91);
+        block_update(m, n, k, a.data(), k, b.data(), n, c.data(), n);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(handler_status), "");
 }
