@@ -44,6 +44,9 @@ struct Unit {
   std::unique_ptr<char[]> buffer;
 };
 
+// The harness's hook that takes over the end of a run (none: the process ends).
+stop_hook the_stop_hook = nullptr;
+
 // Set while a stop closes the units: a failure then is reported on the
 // console and the closing goes on with the other units.
 bool stopping = false;
@@ -232,6 +235,10 @@ void stop_with(int status) {
   stopping = true;
   if (!close_every_unit()) status = 1;
   std::fflush(stderr);
+  if (the_stop_hook != nullptr) {
+    stopping = false;  // the harness runs on with every unit closed
+    the_stop_hook(status);
+  }
   std::exit(status);
 }
 
@@ -486,6 +493,9 @@ void stop_gate() {
   static std::recursive_mutex gate;  // never released
   gate.lock();
 }
+
+// Lets a harness take over the end of a run.
+void set_stop_hook(stop_hook hook) { the_stop_hook = hook; }
 
 // Ends the run after an error: every unit closed, exit status 1.
 void error_stop() { stop_with(1); }

@@ -98,6 +98,13 @@ void unit_close_all();
 // pass it themselves.
 void stop_gate();
 
+// A harness that runs the engine's routines inside its own process (the
+// fuzzing target) takes over the end of a run with a hook: once every unit
+// is closed the stops call it with the exit status instead of ending the
+// process. The hook must not return (it throws back to the harness).
+using stop_hook = void (*)(int status);
+void set_stop_hook(stop_hook hook);
+
 // Stops the run: flushes and closes every unit and exits. error_stop exits
 // with status 1 (after an error message), plain_stop with status 0.
 [[noreturn]] void error_stop();

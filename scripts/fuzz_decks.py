@@ -3,7 +3,9 @@
 
 Every run must end within the limit, by an exit of status 0 or 1 (never a
 signal); under a sanitizer build a sanitizer report in the console is a
-failure too. Each run may write at most a fixed size of files, so that a
+failure too. A run that passes the time limit is run again, when a faster
+engine is named for it, with a longer limit: only a deck that does not end
+there either counts as a hang. Each run may write at most a fixed size of files, so that a
 deck asking for an endless listing ends at that limit (a write failure, status
 1) instead of running into the time limit. Each failing deck is kept in the
 output folder with a line saying what went wrong; the script exits with
@@ -148,6 +150,11 @@ def main():
     ap.add_argument("--engine", required=True, help="engine program to run")
     ap.add_argument("--seconds", type=float, default=60.0, help="total time budget")
     ap.add_argument("--timeout", type=float, default=10.0, help="time limit of one run")
+    ap.add_argument("--confirm-engine", default=None,
+                    help="engine that runs a deck again when it passed the time limit "
+                         "(a faster build: only a deck that does not end there either is a hang)")
+    ap.add_argument("--confirm-timeout", type=float, default=60.0,
+                    help="time limit of that second run")
     ap.add_argument("--seed", type=int, default=None, help="random seed (default: time)")
     ap.add_argument("--out", default="fuzz-failures", help="folder for failing decks")
     ap.add_argument("seeds", nargs="+", help="folders or files of seed decks")
@@ -169,6 +176,11 @@ def main():
         text = "\r\n".join(lines) + "\r\n"
         runs += 1
         failure, note = run_engine(engine, text, args.timeout)
+        if failure is not None and failure.startswith("no end") and args.confirm_engine:
+            # Slow (a sanitizer build, a huge structure) is not endless.
+            again, _ = run_engine(os.path.abspath(args.confirm_engine), text, args.confirm_timeout)
+            if again is None or not again.startswith("no end"):
+                failure = None
         if failure is None and note is None:
             continue
         kind = "failure" if failure else "note"

@@ -109,9 +109,14 @@ bool matrix_stage() {
   trace_stage("matrix");
   const bool loads_given = zload.load_count > 0;
   loading_header(loads_given);
+  // Loads cleared by LD -1 must not stay on the new segments, where the
+  // loss and the slope sources of a structure from a Green's function file
+  // would still see them.
   if (loads_given)
     load(run.ld_type, run.ld_tag, run.ld_first, run.ld_last, run.ld_resistance,
          run.ld_inductance, run.ld_capacitance);
+  else
+    clear_new_loads();
   ground_setup();
   double t0 = 0.0, t1 = 0.0;
   second(t0);

@@ -163,6 +163,10 @@ void prnt(int tag, int first, int last, double q1, double q2, double q3, double 
          text});
 }
 
+void clear_new_loads() {
+  for (int i = data.first_new_seg; i <= data.seg_count; ++i) zload.load_impedance[i] = 0.0;
+}
+
 void load(const arr1<int, slot_limit>& type, const arr1<int, slot_limit>& tag,
           const arr1<int, slot_limit>& first, const arr1<int, slot_limit>& last,
           const arr1<double, slot_limit>& value1, const arr1<double, slot_limit>& value2,
@@ -173,7 +177,7 @@ void load(const arr1<int, slot_limit>& type, const arr1<int, slot_limit>& tag,
         "8X,'HENRYS',7X,'FARADS',8X,'REAL',6X,'IMAGINARY',4X,'MHOS/METER')");
   const int nseg = data.seg_count;
   // Segments read from a Green's function file keep the loads they came with.
-  for (int i = data.first_new_seg; i <= nseg; ++i) zload.load_impedance[i] = 0.0;
+  clear_new_loads();
   bool twice = false;
   for (int n = 1; n <= zload.load_count; ++n) {
     const int kind = type[n] < 0 ? 0 : type[n];

@@ -16,6 +16,10 @@ void load(const arr1<int, slot_limit>& type, const arr1<int, slot_limit>& tag,
           const arr1<double, slot_limit>& value1, const arr1<double, slot_limit>& value2,
           const arr1<double, slot_limit>& value3);
 
+// Sets load_impedance of the new segments (those not read from a Green's
+// function file) to 0.
+void clear_new_loads();
+
 // result := the internal impedance per unit length times the wavelength of a
 // round wire; sigl is the conductivity times the wavelength, rolam the wire
 // radius in wavelengths.

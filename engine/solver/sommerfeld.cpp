@@ -29,6 +29,7 @@ constexpr double sixth = 0.1666666667;           // the interpolation's 1/6
 constexpr double step_floor = 1.52587890625e-09;  // 1e-4 / 65536 of the interval
 constexpr double romberg_tolerance = 1e-4;
 constexpr int max_steps = 65536;
+constexpr int max_rom2_steps = 4 * max_steps;  // bound on the steps of one integral
 constexpr double direction_floor = 1e-10;  // cos and sin of the azimuth set to 0 below
 constexpr double vertical_rho = 1e-12;     // the elevation is pi/2 below this rho
 constexpr double angle_floor = 1e-20;      // floor of the squared cosines of gwave
@@ -322,6 +323,12 @@ void sflds(double t, cplx* e) {
 void rom2(double a, double b, cplx* sum, double dmin) { rom2_of(a, b, sum, dmin, sflds); }
 
 void rom2_of(double a, double b, cplx* sum, double dmin, void (*field)(double, cplx*)) {
+  // Limits that are not finite give sums that are not numbers: the steps
+  // below could not move through them.
+  if (!std::isfinite(a) || !std::isfinite(b)) {
+    for (int c = 0; c < 9; ++c) sum[c] = cplx(std::nan(""), std::nan(""));
+    return;
+  }
   const double s = b - a;
   if (s < 0.0) {
     stop_gate();  // the fill may integrate on several threads
@@ -337,7 +344,9 @@ void rom2_of(double a, double b, cplx* sum, double dmin, void (*field)(double, c
   cplx g1[9], g2[9], g3[9], g4[9], g5[9];
   cplx t00[9], t01[9], t10[9], t02[9], t11[9], t20[9];
   field(z, g1);
-  for (;;) {
+  // Every step covers at least s / max_steps, so the steps end well within
+  // this count; it ends them also where rounding stops z moving.
+  for (int step = 0; step < max_rom2_steps; ++step) {
     double dz = s / ns;
     if (z + dz > b) {
       dz = b - z;
@@ -355,7 +364,9 @@ void rom2_of(double a, double b, cplx* sum, double dmin, void (*field)(double, c
       }
       double tr, ti;
       test(norm3(t01), norm3(t10), tr, 0.0, 0.0, ti, dmin);
-      if (tr <= romberg_tolerance) {
+      // An estimate that is not finite cannot be made finite by smaller
+      // steps: it is taken as it stands.
+      if (tr <= romberg_tolerance || !std::isfinite(tr)) {
         accepted = t10;
         nt += 2;
         break;

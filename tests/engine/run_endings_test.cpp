@@ -95,17 +95,7 @@ const std::string long_listing_deck =
     "EX 0,1,5,0,1.\r\nRP 0,91,73,1000,0.,0.,2.,5.\r\nEN\r\n";
 
 // The cards of a deck after its comments, separated by "/".
-std::string deck_text(const std::string& cards) {
-  std::string d = "CM ENDINGS\r\nCE\r\n";
-  std::size_t at = 0;
-  while (at <= cards.size()) {
-    std::size_t end = cards.find('/', at);
-    if (end == std::string::npos) end = cards.size();
-    d += cards.substr(at, end - at) + "\r\n";
-    at = end + 1;
-  }
-  return d;
-}
+std::string deck_text(const std::string& cards) { return "CM ENDINGS\r\nCE\r\n" + deck_lines(cards); }
 
 const std::string dipole = "GW 1,5,0.,0.,-.25,0.,0.,.25,.001/GE 0/";
 const std::string over_ground = "GW 1,5,0.,0.,.25,0.,0.,.75,.001/GE 1/GN 1/";
@@ -238,6 +228,9 @@ TEST(ListingWrites, FailOnAFullFilesystem) {
 // announcing a 4 GiB record is refused with its message, and a card line of
 // 100 MB is read past beyond its 80 columns.
 TEST(BoundedMemory, HugeRecordsAndLinesUnderAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+#endif
   constexpr rlim_t memory = 64u << 20;
   {
     const fs::path dir = make_temp_dir();

@@ -36,6 +36,19 @@ inline std::string read_file(const std::filesystem::path& p) {
   return s.str();
 }
 
+// Cards separated by "/" as deck lines, each ended by CR LF.
+inline std::string deck_lines(const std::string& cards) {
+  std::string lines;
+  std::size_t at = 0;
+  while (at <= cards.size()) {
+    std::size_t end = cards.find('/', at);
+    if (end == std::string::npos) end = cards.size();
+    lines += cards.substr(at, end - at) + "\r\n";
+    at = end + 1;
+  }
+  return lines;
+}
+
 // The lines of a listing without their CR LF.
 inline std::vector<std::string> listing_lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -6,6 +6,7 @@
 
 #include "blocks.h"
 #include "deck_fixture.h"
+#include "engine_reset.h"
 #include "model/run_control.h"
 #include "model/stage_trace.h"
 
@@ -18,21 +19,8 @@ inline const std::string deck_head =
 
 // Clears the run-control state, the trace and the blocks the cards write.
 inline void reset_engine() {
-  run = run_state{};
   stage_trace.clear();
-  data = data_block{};
-  angl = angl_block{};
-  zload = zload_block{};
-  vsorc = vsorc_block{};
-  netcx = netcx_block{};
-  yparm = yparm_block{};
-  fpat = fpat_block{};
-  gnd = gnd_block{};
-  plot = plot_block{};
-  save = save_block{};
-  matpar = matpar_block{};
-  segj = segj_block{};
-  data.patch_slot_base = slot_limit;
+  clear_run_blocks();
 }
 
 // The stage trace as one text of names separated by blanks.
@@ -56,16 +44,6 @@ inline std::string run_deck_text(const std::filesystem::path& dir, const std::st
 }
 
 // Cards separated by "/" become deck lines after the standard head.
-inline std::string deck_of(const std::string& cards) {
-  std::string deck = deck_head;
-  std::size_t at = 0;
-  while (at <= cards.size()) {
-    std::size_t end = cards.find('/', at);
-    if (end == std::string::npos) end = cards.size();
-    deck += cards.substr(at, end - at) + "\r\n";
-    at = end + 1;
-  }
-  return deck;
-}
+inline std::string deck_of(const std::string& cards) { return deck_head + deck_lines(cards); }
 
 }  // namespace deck_test

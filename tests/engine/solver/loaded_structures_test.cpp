@@ -2,12 +2,14 @@
 // a resistor at the feed (impedance, loss, efficiency, average gain), the
 // skin-effect loss of copper and aluminium wire, a parallel LC trap at its
 // resonance, loads recomputed at every frequency and after a restart, and
-// loads of a structure built by reflection. Each check runs at a wavelength
-// of 1 m and of 29.98 m (10 MHz, the geometry scaled to match).
+// loads of a structure built by reflection, loads cleared on a structure
+// read from a Green's function file. Each check runs at a wavelength of 1 m
+// and of 29.98 m (10 MHz, the geometry scaled to match).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,36 @@ TEST(LoadedStructures, ReflectedCellCarriesTheLoads) {
     for (int k = 0; k < 2; ++k) {
       EXPECT_NEAR(std::abs(built[k].z - direct[k].z), 0.0, 1e-5 * std::abs(direct[k].z));
       EXPECT_GT(std::abs(direct[k].z - unloaded[k].z), 0.05 * std::abs(unloaded[k].z));
+    }
+  }
+}
+
+// On a structure read from a Green's function file, an LD -1 card clears
+// the loads of its new wire: the solution after the clearing has the
+// impedance, structure loss and efficiency of the new wire never loaded
+// (only the saved load dissipates), fed by an applied-field source and by a
+// slope source alike.
+TEST(LoadedStructures, LoadsClearedOnAStructureFromAFile) {
+  for (double s : scales) {
+    for (const char* source : {"EX 0,2,6,0,1.,0.", "EX 5,2,6,0,1.,0."}) {
+      SCOPED_TRACE(std::string(source) + " at wavelength " + num(s));
+      const std::filesystem::path dir = deck_test::make_temp_dir();
+      deck_test::run_deck_text(dir, deck({dipole(s), "GE 0", fr(s), "LD 0,1,3,3,20.", "WG", "EN"}));
+      const std::string added = gw(2, 11, 0.1, 0, -0.25, 0.1, 0, 0.25, 0.001, s);
+      const std::string never =
+          deck_test::run_deck_text(dir, deck({"GF", added, "GE 0", source, "XQ", "EN"}));
+      const double loss = fpat.structure_loss;
+      const std::string cleared = deck_test::run_deck_text(
+          dir, deck({"GF", added, "GE 0", "LD 0,2,7,7,50.", source, "XQ", "LD -1", "XQ", "EN"}));
+      std::filesystem::remove_all(dir);
+      const std::vector<cplx> z = all_input_impedances(cleared);
+      ASSERT_EQ(z.size(), 2u);
+      const cplx z0 = input_rows(never)[0].z;
+      EXPECT_GT(std::abs(z[0] - z0), 1.0);
+      EXPECT_NEAR(std::abs(z[1] - z0), 0.0, 1e-9 * std::abs(z0)) << z[1] << " " << z0;
+      EXPECT_GT(loss, 0.0);
+      EXPECT_NEAR(fpat.structure_loss, loss, 1e-9 * loss);
+      EXPECT_EQ(printed_efficiency(cleared), printed_efficiency(never));
     }
   }
 }

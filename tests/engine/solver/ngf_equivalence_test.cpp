@@ -77,7 +77,14 @@ std::string new_geometry(const Scenario& s) {
 }
 
 const char* comments = "CM EQUIVALENCE\r\nCE\r\n";
-const char* saved_load = "LD 0,1,3,3,30.,1.E-8,0.\r\n";
+// Loads of the saved part: one away from the joints, and one on the dipole's
+// top two segments (the one a new wire continues, and its neighbour, which
+// the joint basis function covers).
+std::string saved_load(const Scenario& s) {
+  const std::string top = std::to_string(s.saved_segs);
+  const std::string below = std::to_string(s.saved_segs - 1);
+  return "LD 0,1,3,3,30.,1.E-8,0.\r\nLD 4,1," + below + "," + top + ",15.,-40.\r\n";
+}
 const char* new_load = "LD 0,2,1,1,20.,0.,0.\r\n";
 
 // What a run leaves: the input impedance and the segment currents.
@@ -131,12 +138,12 @@ TEST(NgfEquivalence, SavedAndCompletedMatchesTheWholeStructure) {
     const std::filesystem::path dir = deck_test::make_temp_dir();
     const std::string excite = "EX 0,1," + std::to_string(s.saved_segs / 2) + ",0,1.,0.\r\nXQ\r\nEN\r\n";
     const std::string whole = deck_test::run_deck_text(
-        dir, std::string(comments) + saved_geometry(s) + new_geometry(s) + "GE 0\r\n" + saved_load +
+        dir, std::string(comments) + saved_geometry(s) + new_geometry(s) + "GE 0\r\n" + saved_load(s) +
                  new_load + excite);
     const int nseg = data.seg_count;
     const Result direct = result_of(nseg);
     deck_test::run_deck_text(
-        dir, std::string(comments) + saved_geometry(s) + "GE 0\r\n" + saved_load + "WG\r\nEN\r\n");
+        dir, std::string(comments) + saved_geometry(s) + "GE 0\r\n" + saved_load(s) + "WG\r\nEN\r\n");
     const std::string completed = deck_test::run_deck_text(
         dir, std::string(comments) + "GF\r\n" + new_geometry(s) + "GE 0\r\n" + new_load + excite);
     std::filesystem::remove_all(dir);

@@ -72,11 +72,13 @@ TEST_F(OutOfCore, SolutionsAgreeWithTheInCoreFactorisation) {
       {45, 20},   // three blocks, the last of five columns
       {64, 13},   // five blocks, the last of twelve
       {101, 21},  // five blocks, the last of seventeen
-      {200, 70},  // three blocks wide enough for the split panels and solves
+      {120, 45},  // three blocks wide enough for the split panels and solves
   };
   unsigned seed = 7;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "n " << c.n << " nb " << c.nb);
+    // The solution permutes through the work column, which holds 2L values.
+    ASSERT_LE(c.n, slot_limit2);
     const int n = c.n;
     std::vector<cplx> a = random_values(static_cast<std::size_t>(n) * n, seed++);
     const int rhs = 3;

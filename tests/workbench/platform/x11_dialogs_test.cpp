@@ -63,10 +63,15 @@ std::vector<DialogOption> FunctionOptions() {
 
 // A virtual X server of 1920 by 1080 pixels on a free display number. It
 // ends by itself when its last client, this test process, has gone: the
-// test keeps one connection open until then.
+// test keeps one connection open while it runs.
 struct VirtualServer {
   pid_t pid = 0;
   Display* keep = nullptr;
+  // The kept connection is closed with the test; the dialogs' own
+  // connection keeps the server up until the process ends.
+  ~VirtualServer() {
+    if (keep != nullptr) XCloseDisplay(keep);
+  }
   bool Start() {
     for (int n = 90 + int(getpid() % 200); n < 400; ++n) {
       struct stat st {};
