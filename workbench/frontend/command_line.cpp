@@ -19,6 +19,9 @@ const char* const UsageText =
     "usage: probebench [--answers FILE] [--transcript FILE] [--plots DIR] [--gnuplot PATH]"
     " [--jobs N] [--help]";
 
+// Most engines --jobs accepts.
+const int kMaxJobs = 1024;
+
 // The help text names the build's plotter as the default.
 std::string HelpText() {
   return std::string() +
@@ -45,8 +48,9 @@ std::string HelpText() {
       "                     in a worker directory of its own (PBMn.jobs/1, ...; removed\n"
       "                     at the end) with one engine thread; results, report and\n"
       "                     plots are those of --jobs 1, which runs one engine at a\n"
-      "                     time in the current directory (default: the number of\n"
-      "                     processors, " + std::to_string(ProcessorCount()) + " here).\n"
+      "                     time in the current directory. N is a whole number from 1\n"
+      "                     to " + std::to_string(kMaxJobs) + " (default: the number of processors, " +
+      std::to_string(ProcessorCount()) + " here).\n"
       "  --help             show this text and end.\n"
       "\n"
       "Without --answers the dialogs are windows when a display can be opened, else\n"
@@ -62,9 +66,6 @@ std::string HelpText() {
 
 namespace {
 
-// Most engines --jobs accepts.
-const int kMaxJobs = 1024;
-
 // Plot directory of a scripted run that names none.
 const char* const kDefaultScriptPlots = "plots";
 
@@ -72,6 +73,12 @@ const char* const kDefaultScriptPlots = "plots";
 struct DialogLayerGuard {
   ~DialogLayerGuard() { SetDialogLayer(DialogLayer{}); }
 };
+
+// Whether the progress summary may be one line rewritten in place: standard
+// error is a terminal that the status lines do not go to as well (written
+// between them, an open line would run into the next status line; they show
+// every step there anyway).
+bool SummaryInPlace() { return isatty(2) == 1 && isatty(1) == 0; }
 
 // The number of engines of --jobs: a whole number from 1 to kMaxJobs.
 bool ReadJobs(const std::string& text, int& jobs) {
@@ -144,7 +151,7 @@ int ProbebenchMain(int argc, char** argv) {
   std::ostream* record = options.transcript.empty() ? nullptr : &transcript;
   DialogLayerGuard guard;
   if (!options.answers.empty())
-    SetDialogLayer(ScriptedDialogLayer(answers, record, std::cout, &std::cerr, isatty(2) == 1));
+    SetDialogLayer(ScriptedDialogLayer(answers, record, std::cout, &std::cerr, SummaryInPlace()));
   else if (WindowedDisplayAvailable())
     SetDialogLayer(WindowedDialogLayer(record));
   else

@@ -15,38 +15,17 @@
 #include <vector>
 
 #include "blocks.h"
+#include "deck_fixture.h"
 #include "model/connect.h"
 #include "model/geometry.h"
 #include "units.h"
 
 namespace geometry_test {
 
-inline std::filesystem::path make_temp_dir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vrx_geom_XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  EXPECT_NE(made, nullptr);
-  return std::filesystem::path(pattern);
-}
-
-inline std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Cards separated by "/" as deck lines.
-inline std::string deck_lines(const std::string& cards) {
-  std::string deck;
-  std::size_t at = 0;
-  while (at <= cards.size()) {
-    std::size_t end = cards.find('/', at);
-    if (end == std::string::npos) end = cards.size();
-    deck += cards.substr(at, end - at) + "\r\n";
-    at = end + 1;
-  }
-  return deck;
-}
+// The temporary folder, file and deck-line helpers of the run-control tests.
+using deck_test::deck_lines;
+using deck_test::make_temp_dir;
+using deck_test::read_file;
 
 // Clears the blocks the geometry section reads and writes.
 inline void reset_blocks() {

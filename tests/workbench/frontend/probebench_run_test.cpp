@@ -3,17 +3,20 @@
 // side files, the selection fall-back with a refused confirmation, the start
 // checks, a script that does not match, files that cannot be written, a
 // read-only directory, antenna evaluations that cannot be trusted, the same
-// antenna run with one engine at a time and side by side, and the command
-// line.
+// antenna run with one engine at a time and side by side, the progress on a
+// terminal, and the command line.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
+#include <thread>
 
 #include "platform/process.h"
 #include "temp_dir.h"
@@ -224,7 +227,7 @@ TEST(ProbebenchRun, CommandLineErrorsGiveStatus2AndHelpExplainsEveryOption) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: probebench", 0), 0u) << help.out;
   for (const char* option : {"--answers FILE", "--transcript FILE", "--plots DIR", "--gnuplot PATH",
-                             "--help", "Exit status"})
+                             "--jobs N", "N is a whole number from 1", "--help", "Exit status"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_FALSE(std::filesystem::exists("ENDERR.DAT"));
 }
@@ -383,8 +386,52 @@ TEST(ProbebenchRun, JobsMustBeACount) {
   TempDir dir;
   InstallEngine();
   WriteFile("a.answers", "GP\n");
-  for (const char* bad : {"0", "-2", "x", "2x", "100000"})
+  for (const char* bad : {"0", "-2", "x", "2x", "1025", "100000"})
     EXPECT_EQ(RunProbebench({"--answers", "a.answers", "--jobs", bad}), 2) << bad;
   EXPECT_FALSE(std::filesystem::exists("ENDERR.DAT"));
+  // The largest count the help names is taken (the script ends before the run).
+  EXPECT_EQ(RunProbebench({"--answers", "a.answers", "--jobs", "1024", "--gnuplot", "/bin/true"}), 0);
 }
 
+
+TEST(ProbebenchRun, ATerminalThatAlsoShowsTheStatusLinesGetsWholeProgressLines) {
+  TempDir dir;
+  InstallFakeEngine("3.00");
+  // One terminal for standard output and standard error, as when a script's
+  // run is started by hand without redirection.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  std::string screen;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // EIO once the run's side of the terminal is closed
+      screen.append(buffer, static_cast<size_t>(n));
+    }
+  });
+  setenv("PROBEBENCH_FIXED_TIME", kFixedTime, 1);
+  const int status = SpawnProgram(PROBEBENCH_PATH, {"--answers", kPbm1Answers, "--gnuplot", "/bin/true"},
+                                  -1, terminal, terminal, true);
+  unsetenv("PROBEBENCH_FIXED_TIME");
+  ::close(terminal);
+  reader.join();
+  ::close(master);
+  EXPECT_EQ(status, 0);
+  // The status lines show every step; a summary rewritten in place between
+  // them would run into the next one. Each run's summary is a line of its own.
+  int summaries = 0;
+  std::istringstream lines(screen);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("best fitness so far") == std::string::npos) continue;
+    ++summaries;
+    EXPECT_EQ(line.find("Step #"), std::string::npos) << line;
+    EXPECT_EQ(line.find('\r'), line.size() - 1) << line;  // the terminal's own CR before LF
+  }
+  EXPECT_EQ(summaries, 45);  // the 44 runs and the best re-run
+}
