@@ -623,17 +623,22 @@ void run_deck() {
 
 namespace {
 
-// Ends the run when storage cannot be allocated: a listing line and status 1.
-// The line is written without allocating; a failure while writing it ends
-// the run at once. An allocation may fail on a worker thread of the fill, and
-// on several at once: only the first thread through the stop gate writes the
-// line and ends the run, the others wait there.
+// Ends the run when storage cannot be allocated: a listing line and status 1,
+// or a console line while the listing is not open yet (a write to its unit
+// would open a file of its own). The line is written without allocating; a
+// failure while writing it ends the run at once. An allocation may fail on a
+// worker thread of the fill, and on several at once: only the first thread
+// through the stop gate writes the line and ends the run, the others wait
+// there.
 void out_of_memory() {
   stop_gate();
   static bool reported = false;
   if (!reported) {
     reported = true;
-    unit_write(listing_unit, "\r\n ERROR - NOT ENOUGH MEMORY FOR THIS RUN\r\n");
+    if (unit_is_open(listing_unit))
+      unit_write(listing_unit, "\r\n ERROR - NOT ENOUGH MEMORY FOR THIS RUN\r\n");
+    else
+      console_line(" ERROR - NOT ENOUGH MEMORY FOR THIS RUN");
   }
   error_stop();
 }

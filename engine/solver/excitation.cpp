@@ -24,7 +24,13 @@ constexpr double tiny_distance = 1e-30;               // squared distance of a c
 constexpr double euler_gamma = 0.5772156649015329;    // Euler's constant
 // Reach, in half segments, of the charge that a slope source leaves on an
 // arm, less the arm's line constant: four half segments (the two segments
-// of the source's own current) at a line constant of 2.
+// of the source's own current) at a line constant of 2. Fitted: the reach
+// that balances the input power against the radiated power at the apex of a
+// V grows with the line constant (2.7 half segments at segments of 12.5
+// radii, 10 at 2500). With it a V of 120 degrees or more balances within
+// 1 %; a sharper one within 2 % down to 40 degrees and 4 % down to 2 degrees
+// while the centres of its two apex segments lie more than eight radii apart,
+// and not at all where they come within a few radii.
 constexpr double span_base = 2.0;
 // Arms folded onto each other (cosine of their angle 1) have no line
 // constant; the cosine is held this far below 1.
@@ -172,12 +178,14 @@ void current_element(double x0, double y0, double z0, double alpha, double beta,
 }
 
 // Line constant of one arm at a slope source: ln(h/a) - gamma + (a/h)^2 for
-// the segment of half length h and radius a next to the source point. The
-// logarithm ln(h/a) - gamma is the charge-potential relation of a thin wire
-// whose charge changes over the half segment (the form ln(2/(beta a)) -
-// gamma at beta = 2/h, as the basis functions take it at beta = k); with the
-// term (a/h)^2 the voltage it sets is the one the solved currents carry, as
-// their radiated power shows, for segments of more than a few radii.
+// the segment of half length h and radius a next to the source point. It is
+// the constant of the voltage that the solved currents of a straight wire
+// carry, measured from their radiated power: it depends on h/a alone (the
+// same to 0.3 % for wires of 0.25 to 1.5 wavelengths and radii of 1E-5 to
+// 1E-3 wavelength), tends to ln(h/a) - gamma on thin wires (the form
+// ln(2/(beta a)) - gamma of the charge-potential relation at beta = 2/h, as
+// the basis functions take it at beta = k), and the term (a/h)^2 is its
+// remainder (power balanced within 0.3 % for segments of ten radii or more).
 double arm_line_constant(int m) {
   const double h = 0.5 * data.seg_length[m];
   const double q = data.seg_radius[m] / h;

@@ -258,3 +258,45 @@ TEST(BoundedMemory, HugeRecordsAndLinesUnderAMemoryLimit) {
     EXPECT_NE(r.listing.find(" RUN TIME ="), std::string::npos);
   }
 }
+
+// Storage that cannot be had at any point of a run, from the file buffers of
+// the start-up on, ends it with the out-of-memory line and status 1: in the
+// listing once it is open, on the console before. Address-space limits from
+// 1 MiB up in steps smaller than a file buffer; below some limit the C
+// runtime cannot start the program at all (a signal, or its own status 127,
+// before any file is made).
+TEST(BoundedMemory, EveryAllocationFailureSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+#endif
+  const std::string message = "ERROR - NOT ENOUGH MEMORY FOR THIS RUN";
+  constexpr int runtime_failed = 127;  // the C runtime's start-up could not be done
+  int in_listing = 0, on_console = 0, completed = 0;
+  for (rlim_t limit = 1u << 20; limit <= 8u << 20 && completed < 4; limit += 64u << 10) {
+    SCOPED_TRACE(std::to_string(limit >> 10) + " KiB");
+    const fs::path dir = make_temp_dir();
+    write_file(dir / "INFILE.DAT", "D.ZOR\r\nD.OUT\r\n");
+    write_file(dir / "D.ZOR", long_listing_deck);
+    const engine_run r = run_in(dir, {.memory_bytes = limit});
+    const bool listing_made = fs::exists(dir / "D.OUT");
+    EXPECT_FALSE(fs::exists(dir / "fort.3"));
+    fs::remove_all(dir);
+    EXPECT_FALSE(r.timed_out);
+    if (r.status == -1 || r.status == runtime_failed) {
+      EXPECT_FALSE(listing_made) << r.status << " after the start-up: " << r.console;
+    } else if (r.status == 0) {
+      EXPECT_NE(r.listing.find(run_end), std::string::npos);
+      ++completed;
+    } else {
+      EXPECT_EQ(r.status, 1);
+      const bool listed = r.listing.find(message) != std::string::npos;
+      const bool told = r.console.find(message) != std::string::npos;
+      EXPECT_TRUE(listed || told) << r.console;
+      in_listing += listed;
+      on_console += told && !listing_made;
+    }
+  }
+  EXPECT_GT(on_console, 0);
+  EXPECT_GT(in_listing, 0);
+  EXPECT_GT(completed, 0);
+}
