@@ -26,8 +26,18 @@ if command -v clang++ >/dev/null &&
     -DVORAX_STATIC_ENGINE=OFF -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
   cmake --build build-fuzz -j "$jobs" --target geometry_fuzz
-  ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/tests/geometry_fuzz -max_total_time="$seconds" \
-    -timeout=10 -max_len=4096 -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus" "${seeds[@]}"
+  # libFuzzer reports every new input it finds; its log stays in fuzz-out/
+  # and only the end of it is shown, the whole of that end on a failure.
+  log="$out/geometry_fuzz.log"
+  if ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/tests/geometry_fuzz -max_total_time="$seconds" \
+      -timeout=10 -max_len=4096 -print_final_stats=1 -artifact_prefix="$out/" \
+      "$out/corpus" "${seeds[@]}" >"$log" 2>&1; then
+    tail -n 12 "$log"
+  else
+    tail -n 200 "$log"
+    echo "fuzz: the libFuzzer target failed; the whole log is $log" >&2
+    exit 1
+  fi
 else
   echo "fuzz: no clang with libFuzzer here; the in-process target is left out"
 fi
