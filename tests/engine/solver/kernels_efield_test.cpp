@@ -44,7 +44,7 @@ double size_of(const Nine& n, int t) {
 void z_source(double len, double r) {
   clear_structure();
   set_segment(1, 0, 0, -0.5 * len, 0, 0, 0.5 * len, r, 0, 0);
-  load_source(1);
+  load_wire_source(1);
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ TEST(ElectricKernel, FieldFollowsTheSegmentDirection) {
   clear_structure();
   set_segment(1, 1 - .05 * u[0], 2 - .05 * u[1], 3 - .05 * u[2], 1 + .05 * u[0],
               2 + .05 * u[1], 3 + .05 * u[2], .001, 0, 0);
-  load_source(1);
+  load_wire_source(1);
   dataj.approx_distance = 1e9;
   efld(1 + .03 * u[0] + .02 * e[0], 2 + .03 * u[1] + .02 * e[1], 3 + .03 * u[2] + .02 * e[2],
        0.0, 1);
@@ -214,7 +214,7 @@ TEST(ElectricKernel, ApproximationStartsAtTheKhDistanceItself) {
   // Segment along x at the origin, point at distance exactly 2 on z.
   clear_structure();
   set_segment(1, -.01, 0, 0, .01, 0, 0, .001, 0, 0);
-  load_source(1);
+  load_wire_source(1);
   dataj.approx_distance = 2.0;
   efld(0.0, 0.0, 2.0, 0.0, 1);
   EXPECT_EQ(dataj.field_sin_z, 0.0);
@@ -235,7 +235,7 @@ TEST(ElectricKernel, GroundImages) {
   auto evaluate = [&](const Case& cs, int terms, int type, cplx ratio) {
     clear_structure();
     set_segment(1, x1, y1, z1, x2, y2, z2, .001, 0, 0);
-    load_source(1);
+    load_wire_source(1);
     gnd.ground_terms = terms;
     gnd.ground_type = type;
     gnd.ground_ratio = ratio;
@@ -252,7 +252,7 @@ TEST(ElectricKernel, GroundImages) {
     // horizontal part, so the sine term changes sign.
     clear_structure();
     set_segment(1, x2, y2, -z2, x1, y1, -z1, .001, 0, 0);
-    load_source(1);
+    load_wire_source(1);
     dataj.approx_distance = cs.khd;
     efld(cs.x, cs.y, cs.z, 0.0, 1);
     const Nine image = fields();
@@ -327,7 +327,7 @@ TEST(ElectricKernel, RadialScreenMakesTheGroundNearlyPerfectWithinItsRadius) {
   auto evaluate = [](const Case& cs, int type, int radials) {
     clear_structure();
     set_segment(1, -0.03, 0.01, 0.05, 0.04, -0.02, 0.09, .001, 0, 0);
-    load_source(1);
+    load_wire_source(1);
     dataj.approx_distance = 1.0;
     gnd.ground_terms = 2;
     gnd.ground_type = type;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "blocks.h"
+#include "solver/fill.h"
 #include "units.h"
 
 namespace kernels_test {
@@ -75,17 +76,6 @@ inline void set_patch(int k, double x, double y, double z, double area, const do
   data.sym_patch_count = data.patch_count;
 }
 
-// Makes segment j the source of dataj.
-inline void load_source(int j) {
-  dataj.src_length = data.seg_length[j];
-  dataj.src_radius = data.seg_radius[j];
-  dataj.src_x = data.seg_x[j];
-  dataj.src_y = data.seg_y[j];
-  dataj.src_z = data.seg_z[j];
-  dataj.src_dir_x = data.seg_dir_x[j];
-  dataj.src_dir_y = data.seg_dir_y[j];
-  dataj.src_dir_z = angl.seg_dir_z[j];
-}
 
 inline std::string read_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -29,7 +29,7 @@ Nine fields() {
 void z_source(double len) {
   clear_structure();
   set_segment(1, 0, 0, -0.5 * len, 0, 0, 0.5 * len, 0.001, 0, 0);
-  load_source(1);
+  load_wire_source(1);
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ TEST(MagneticKernel, PointsOnTheAxisAndOnTheImageAxis) {
   // image axis gets both.
   clear_structure();
   set_segment(1, 0.1, 0, 0.2, 0.1, 0, 0.3, 0.001, 0, 0);
-  load_source(1);
+  load_wire_source(1);
   gnd.ground_terms = 2;
   gnd.ground_type = 1;
   hsfld(0.1, 0.0, 0.05, 0.0);
@@ -112,7 +112,7 @@ TEST(MagneticKernel, GroundImages) {
   auto evaluate = [&](const Case& cs, int terms, int type, cplx ratio) {
     clear_structure();
     set_segment(1, x1, y1, z1, x2, y2, z2, .001, 0, 0);
-    load_source(1);
+    load_wire_source(1);
     gnd.ground_terms = terms;
     gnd.ground_type = type;
     gnd.ground_ratio = ratio;
@@ -127,7 +127,7 @@ TEST(MagneticKernel, GroundImages) {
     const Nine ratio1 = evaluate(cs, 2, 0, 1.0);
     clear_structure();
     set_segment(1, x2, y2, -z2, x1, y1, -z1, .001, 0, 0);
-    load_source(1);
+    load_wire_source(1);
     hsfld(cs.x, cs.y, cs.z, 0.0);
     const Nine image = fields();
     for (int t = 0; t < 3; ++t)
@@ -153,7 +153,7 @@ TEST(MagneticKernel, RadialScreenMakesTheGroundNearlyPerfectWithinItsRadius) {
   auto evaluate = [](const Case& cs, int type, int radials) {
     clear_structure();
     set_segment(1, -0.03, 0.01, 0.05, 0.04, -0.02, 0.09, .001, 0, 0);
-    load_source(1);
+    load_wire_source(1);
     dataj.approx_distance = 1.0;
     gnd.ground_terms = 2;
     gnd.ground_type = type;

@@ -23,17 +23,7 @@ const double t2[3] = {0.0, 0.0, 1.0};
 void patch_source(double area) {
   clear_structure();
   set_patch(1, 0.1, 0.2, 0.3, area, t1, t2);
-  const int s = patch_slot(1);
-  src_area() = patch_area(s);
-  dataj.src_x = patch_x(s);
-  dataj.src_y = patch_y(s);
-  dataj.src_z = patch_z(s);
-  src_t1_x() = patch_t1_x(s);
-  src_t1_y() = patch_t1_y(s);
-  src_t1_z() = patch_t1_z(s);
-  src_t2_x() = patch_t2_x(s);
-  set_src_t2_y(patch_t2_y(s));
-  set_src_t2_z(patch_t2_z(s));
+  load_patch_source(patch_slot(1));
   dataj.patch_image = 1;
 }
 
@@ -54,7 +44,7 @@ void segment_fields(const double dir[3], double len, double x, double y, double 
   const double h = 0.5 * len;
   set_segment(1, 0.1 - h * dir[0], 0.2 - h * dir[1], 0.3 - h * dir[2], 0.1 + h * dir[0],
               0.2 + h * dir[1], 0.3 + h * dir[2], 1e-6, 0, 0);
-  load_source(1);
+  load_wire_source(1);
   dataj.approx_distance = 1e9;
   if (magnetic)
     hsfld(x, y, z, 0.0);
