@@ -12,6 +12,7 @@
 #include "blocks.h"
 #include "solver/basis.h"
 #include "solver/efield.h"
+#include "solver/fill.h"
 #include "solver/hfield.h"
 
 namespace {
@@ -272,14 +273,7 @@ void qdsrc(int s, cplx v, cplx* e) {
   }
   for (int j = 0; j < count; ++j) {
     const int m = comp_seg[j];
-    dataj.src_length = data.seg_length[m];
-    dataj.src_radius = data.seg_radius[m];
-    dataj.src_x = data.seg_x[m];
-    dataj.src_y = data.seg_y[m];
-    dataj.src_z = data.seg_z[m];
-    dataj.src_dir_x = data.seg_dir_x[m];
-    dataj.src_dir_y = data.seg_dir_y[m];
-    dataj.src_dir_z = angl.seg_dir_z[m];
+    load_wire_source(m);
     if (dataj.extended_kernel != 0) kernel_end_codes(m);
     for (int i = 1; i <= n; ++i) {
       efld(data.seg_x[i], data.seg_y[i], data.seg_z[i], data.seg_radius[i], i - m);
