@@ -15,6 +15,7 @@
 // never padded out to the size the unit believed written.
 #include "units.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,20 @@ bool attach(Unit& u, const std::string& path, const char* how, bool keep_data) {
   if (!u.buffer) u.buffer = std::make_unique_for_overwrite<char[]>(unit_buffer);
   std::setvbuf(f, u.buffer.get(), _IOFBF, unit_buffer);
   return true;
+}
+
+// Before a file is replaced, a plain file of ours that we may write is
+// removed, so that the open makes it anew: its old content is gone either way,
+// and on file systems that write a truncated file's new data out as soon as it
+// is closed, a file made anew costs a fraction of a truncated one. A link, a
+// file with other names or owners, or one we may not write is truncated in
+// place as before (and a failed removal leaves that to the open as well).
+void remove_replaced_file(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+      st.st_uid != geteuid() || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    return;
+  unlink(path.c_str());
 }
 
 // The open unit, opened on its default file "fort.<unit>" on first use.
@@ -271,6 +286,7 @@ bool unit_open(int unit, const std::string& path, OpenMode mode) {
   }
   close_checked(u);
   if (mode == OpenMode::Existing) return attach(u, path, "r+b", true);
+  remove_replaced_file(path);
   return attach(u, path, "w+b", false);
 }
 

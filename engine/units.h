@@ -24,7 +24,7 @@
 
 enum class OpenMode {
   Existing,  // open a file that must exist (read and write, positioned at start)
-  Replace,   // create or truncate
+  Replace,   // create, or replace the content of an existing file
   New,       // create; fails if the file exists
 };
 

@@ -136,6 +136,35 @@ TEST_F(Units, OpenModes) {
   EXPECT_EQ(slurp("created"), "");
 }
 
+// Replacing a file gives it only the new content, whatever stood there: a plain
+// file, a link (its target is written), a file with a second name (both names
+// see the new content), or a file we may not write (the open fails, the file
+// stays as it was).
+TEST_F(Units, ReplaceWritesThroughLinksAndKeepsProtectedFiles) {
+  spit("plain", "old listing, longer than the new one\n");
+  spit("target", "old target\n");
+  fs::create_symlink("target", "link");
+  spit("first", "old shared\n");
+  fs::create_hard_link("first", "second");
+  for (const char* name : {"plain", "link", "first"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(unit_open(3, name, OpenMode::Replace));
+    unit_write(3, "new");
+    unit_close(3);
+    EXPECT_EQ(slurp(name), "new");
+  }
+  EXPECT_TRUE(fs::is_symlink("link"));
+  EXPECT_EQ(slurp("target"), "new");
+  EXPECT_EQ(slurp("second"), "new");
+  EXPECT_EQ(fs::hard_link_count("first"), 2u);
+  if (geteuid() != 0) {  // root ignores the permission bits
+    spit("kept", "protected\n");
+    chmod("kept", 0444);
+    EXPECT_FALSE(unit_open(3, "kept", OpenMode::Replace));
+    EXPECT_EQ(slurp("kept"), "protected\n");
+  }
+}
+
 TEST_F(Units, WlistWritesTheListingUnit) {
   ASSERT_TRUE(unit_open(3, "out", OpenMode::Replace));
   wlist(3, "/,'A',I2", {5});
