@@ -247,29 +247,43 @@ void solve_columns(int n, const std::complex<double>* a, const int* pivots,
   for (int r = 0; r < n_rhs; ++r)
     for (int k = 0; k < n; ++k) x[static_cast<std::size_t>(k) * n_rhs + r] = b[static_cast<long>(r) * ldb + k];
   auto row_of = [&](int k) { return x.data() + static_cast<std::size_t>(k) * n_rhs; };
-  for (int i = 0; i < n; ++i) {
-    const int p = pivots[i] - 1;
-    cplx* xi = row_of(i);
-    if (p != i) std::swap_ranges(xi, xi + n_rhs, row_of(p));
-    for (int k = i + 1; k < n; ++k) {
-      const cplx l = a[static_cast<long>(k) * ndim + i];
-      cplx* xk = row_of(k);
-      for (int r = 0; r < n_rhs; ++r) xk[r] = xk[r] - mul(l, xi[r]);
+  // Columns r0..r1-1 through both substitutions; the columns are independent,
+  // so slabs of them go to the threads.
+  auto substitute = [&](int r0, int r1) {
+    for (int i = 0; i < n; ++i) {
+      const int p = pivots[i] - 1;
+      cplx* xi = row_of(i);
+      if (p != i) std::swap_ranges(xi + r0, xi + r1, row_of(p) + r0);
+      for (int k = i + 1; k < n; ++k) {
+        const cplx l = a[static_cast<long>(k) * ndim + i];
+        cplx* xk = row_of(k);
+        for (int r = r0; r < r1; ++r) xk[r] = xk[r] - mul(l, xi[r]);
+      }
     }
-  }
-  std::vector<cplx> s(n_rhs);
-  for (int i = n - 1; i >= 0; --i) {
-    const cplx* row = a + static_cast<long>(i) * ndim;
-    std::fill(s.begin(), s.end(), cplx(0.0));
-    for (int k = i + 1; k < n; ++k) {
-      const cplx u = row[k];
-      const cplx* xk = row_of(k);
-      for (int r = 0; r < n_rhs; ++r) s[r] = s[r] + mul(u, xk[r]);
+    std::vector<cplx> s(static_cast<std::size_t>(r1 - r0));
+    for (int i = n - 1; i >= 0; --i) {
+      const cplx* row = a + static_cast<long>(i) * ndim;
+      std::fill(s.begin(), s.end(), cplx(0.0));
+      for (int k = i + 1; k < n; ++k) {
+        const cplx u = row[k];
+        const cplx* xk = row_of(k);
+        for (int r = r0; r < r1; ++r) s[r - r0] = s[r - r0] + mul(u, xk[r]);
+      }
+      const cplx rec = recip(row[i]);
+      cplx* xi = row_of(i);
+      for (int r = r0; r < r1; ++r) xi[r] = mul(xi[r] - s[r - r0], rec);
     }
-    const cplx rec = recip(row[i]);
-    cplx* xi = row_of(i);
-    for (int r = 0; r < n_rhs; ++r) xi[r] = mul(xi[r] - s[r], rec);
-  }
+  };
+  const long long work = static_cast<long long>(n) * n * n_rhs;
+  const int units = (n_rhs + slab_unit - 1) / slab_unit;
+  const int parts = std::min(threads_for(work, trailing_work_per_thread), units);
+  auto slab = [&](int part, int) {
+    const int r0 = static_cast<int>(static_cast<long long>(units) * part / parts) * slab_unit;
+    const int r1 =
+        std::min(n_rhs, static_cast<int>(static_cast<long long>(units) * (part + 1) / parts) * slab_unit);
+    substitute(r0, r1);
+  };
+  run_parts(parts, parts, slab);
   for (int r = 0; r < n_rhs; ++r)
     for (int k = 0; k < n; ++k) b[static_cast<long>(r) * ldb + k] = x[static_cast<std::size_t>(k) * n_rhs + r];
 }

@@ -16,6 +16,7 @@
 #include "solver/factor.h"
 #include "solver/out_of_core.h"
 #include "solver/pivot_arith.h"
+#include "solver/workers.h"
 #include "units.h"
 
 namespace {
@@ -25,6 +26,47 @@ constexpr int listing_unit = 3;
 // factors, B by rows and then the saved inverse times B, C, B by columns.
 constexpr int unit_s = 11, unit_d = 12, unit_saved = 13, unit_b = 14, unit_c = 15,
               unit_bcol = 16;
+
+// Products a thread of the Schur complement should have at least (complex
+// multiply-adds), as for the factorisation's updates.
+constexpr long long products_per_thread = 1 << 19;
+
+// d(e, k) -= sum over l of c(e, l) b(k, l) for e < h, k < g: rows of c and b
+// hold n values each, row e of d starts at d + e * ldd. Each sum runs over l
+// in order from zero; the rows of d go to the threads, and four entries of a
+// row are formed side by side (their sums independent of one another).
+void subtract_products(int h, int g, int n, const cplx* c, const cplx* b, cplx* d, int ldd) {
+  if (h <= 0 || g <= 0) return;
+  auto row = [&](int e, int) {
+    const cplx* ce = c + static_cast<long>(e) * n;
+    cplx* de = d + static_cast<long>(e) * ldd;
+    int k = 0;
+    for (; k + 4 <= g; k += 4) {
+      const cplx* b0 = b + static_cast<long>(k) * n;
+      const cplx *b1 = b0 + n, *b2 = b1 + n, *b3 = b2 + n;
+      cplx s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+      for (int l = 0; l < n; ++l) {
+        const cplx x = ce[l];
+        s0 = s0 + mul(x, b0[l]);
+        s1 = s1 + mul(x, b1[l]);
+        s2 = s2 + mul(x, b2[l]);
+        s3 = s3 + mul(x, b3[l]);
+      }
+      de[k] = de[k] - s0;
+      de[k + 1] = de[k + 1] - s1;
+      de[k + 2] = de[k + 2] - s2;
+      de[k + 3] = de[k + 3] - s3;
+    }
+    for (; k < g; ++k) {
+      const cplx* bk = b + static_cast<long>(k) * n;
+      cplx sum = 0.0;
+      for (int l = 0; l < n; ++l) sum = sum + mul(ce[l], bk[l]);
+      de[k] = de[k] - sum;
+    }
+  };
+  const long long work = static_cast<long long>(h) * g * n;
+  run_parts(h, std::min(threads_for(work, products_per_thread), h), row);
+}
 
 // Rows of row block j of B.
 int b_rows_of(int j) { return j == matpar.ngf_b_blocks ? matpar.ngf_b_last_rows : matpar.ngf_b_rows; }
@@ -153,16 +195,7 @@ void facgf(std::complex<double>* a, std::complex<double>* b, std::complex<double
       const int g = ngf_block_columns(j);
       const int s = (j - 1) * width;
       if (nc > 1) blckin(b, unit_b, 1, static_cast<int>(2L * neq * g), 1, 0);
-      for (int e = 0; e < h; ++e) {
-        const cplx* ce = c + static_cast<long>(e) * neq;
-        cplx* de = d + static_cast<long>(e) * neq2 + s;
-        for (int k = 0; k < g; ++k) {
-          const cplx* bk = b + static_cast<long>(k) * neq;
-          cplx sum = 0.0;
-          for (int l = 0; l < neq; ++l) sum = sum + mul(ce[l], bk[l]);
-          de[k] = de[k] - sum;
-        }
-      }
+      subtract_products(h, g, neq, c, b, d + s, neq2);
     }
     if (nc > 1) blckot(d, unit_s, 1, static_cast<int>(2L * neq2 * width), 1, 0);
   }

@@ -2,7 +2,8 @@
 // a table of decks from one unknown to over a thousand: wires with
 // junctions and the extended kernel, loads, patches joined to wires,
 // reflected and rotated structures, perfect, reflecting and Sommerfeld
-// grounds, networks, near fields, a matrix out of core, integration-limit
+// grounds, networks, near fields, a matrix out of core, new wires on a
+// structure read from its Green's function file, integration-limit
 // warnings and a small pivot. Only the clock readings (run identifier and
 // timing lines) may differ.
 #include <gtest/gtest.h>
@@ -148,6 +149,10 @@ TEST(ThreadedEngine, ListingsOfOneAndEightThreadsAgree) {
        {"CM FILE STORAGE", "CE", "SM 20,15,-1.,-.75,0.,1.,-.75,0.", "SC 0,0,1.,.75,0.",
         "GW 1,461,.05,0.,0.,.05,0.,4.6,.001", "GE", "WG", "EX 0,1,1,0,1.,0.", "FR 0,1,0,0,299.8",
         "RP 0,3,2,1000,0.,0.,45.,90.", "EN"}},
+      {"a wire joined to a structure read back from its Green's function file",
+       {"CM SAVED", "CE", "GW 1,300,0.,0.,-1.5,0.,0.,1.5,.001", "GE 0", "FR 0,1,0,0,299.8", "WG",
+        "NX", "CM READ", "CE", "GF", "GW 2,200,0.,0.,1.5,1.,0.,1.5,.001", "GE 0",
+        "EX 0,1,150,0,1.,0.", pattern, "XQ", "EN"}},
       {"crossing thin wires: integration-limit warnings", crossing_wires()},
       {"coincident patches: a small pivot", coincident_patches()},
   };

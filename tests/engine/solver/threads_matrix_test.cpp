@@ -2,12 +2,15 @@
 // 1, 3 and 8 threads: the filled matrix, the factors with their pivots and
 // the listing lines written meanwhile (integration-limit warnings, small
 // pivots). The structures are far larger than the small test build holds,
-// so these tests are built against the L = 1500 engine library.
+// so these tests are built against the L = 1500 engine library. Solutions
+// for many right-hand sides at once, which the threads share by columns,
+// give every column the bits of a solution on its own.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,28 @@ TEST(ThreadedMatrix, FillAndFactorsAgreeOnOneThreeAndEightThreads) {
     }
     std::filesystem::remove_all(dir);
   }
+}
+
+TEST(ThreadedMatrix, ManyRightHandSidesGiveTheBitsOfOneAtATime) {
+  const int n = 300, ndim = 303, n_rhs = 61, ldb = n + 5;
+  std::mt19937_64 gen(7);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<cplx> a(static_cast<std::size_t>(ndim) * n), b(static_cast<std::size_t>(ldb) * n_rhs);
+  for (cplx& v : a) v = {u(gen), u(gen)};
+  for (cplx& v : b) v = {u(gen), u(gen)};
+  std::vector<int> pivots(n);
+  factr(n, a.data(), pivots.data(), ndim);
+  std::vector<cplx> one_at_a_time = b;
+  for (int r = 0; r < n_rhs; ++r)
+    solve(n, a.data(), pivots.data(), one_at_a_time.data() + static_cast<long>(r) * ldb, ndim);
+  for (int threads : {1, 3, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+    std::vector<cplx> together = b;
+    solve_columns(n, a.data(), pivots.data(), together.data(), ldb, n_rhs, ndim);
+    EXPECT_EQ(together, one_at_a_time);
+  }
+  unsetenv("OMP_NUM_THREADS");
 }
 
 }  // namespace
