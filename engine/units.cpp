@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <bit>
@@ -131,14 +132,27 @@ bool attach(Unit& u, const std::string& path, const char* how, bool keep_data) {
 // removed, so that the open makes it anew: its old content is gone either way,
 // and on file systems that write a truncated file's new data out as soon as it
 // is closed, a file made anew costs a fraction of a truncated one. A link, a
-// file with other names or owners, or one we may not write is truncated in
-// place as before (and a failed removal leaves that to the open as well).
-void remove_replaced_file(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-      st.st_uid != geteuid() || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-    return;
-  unlink(path.c_str());
+// file with other names or owners, one with an access list (which a new file
+// would not have), or one we may not write is truncated in place as before (and
+// a failed removal leaves that to the open as well). True when the file was
+// removed; old then holds what it was.
+bool remove_replaced_file(const std::string& path, struct stat& old) {
+  if (lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || old.st_nlink != 1 ||
+      old.st_uid != geteuid() || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 ||
+      lgetxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) >= 0)
+    return false;
+  return unlink(path.c_str()) == 0;
+}
+
+// Gives a file made anew in place of a removed one the removed file's group and
+// permission bits, as a file written over in place keeps them (a group we may
+// not give leaves the one the open chose).
+void keep_file_attributes(std::FILE* f, const struct stat& old) {
+  const int fd = fileno(f);
+  struct stat now {};
+  if (fstat(fd, &now) != 0) return;
+  if ((now.st_mode & 0777) != (old.st_mode & 0777)) fchmod(fd, old.st_mode & 0777);
+  if (now.st_gid != old.st_gid && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) return;
 }
 
 // The open unit, opened on its default file "fort.<unit>" on first use.
@@ -286,8 +300,11 @@ bool unit_open(int unit, const std::string& path, OpenMode mode) {
   }
   close_checked(u);
   if (mode == OpenMode::Existing) return attach(u, path, "r+b", true);
-  remove_replaced_file(path);
-  return attach(u, path, "w+b", false);
+  struct stat old {};
+  const bool removed = remove_replaced_file(path, old);
+  if (!attach(u, path, "w+b", false)) return false;
+  if (removed) keep_file_attributes(u.f, old);
+  return true;
 }
 
 // Closes a unit; a later use opens its default file.

@@ -1,13 +1,18 @@
 // The file units: default files, text lines, open modes, framed records,
 // record packing, free-form records and the stops.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,6 +56,7 @@ void spit(const fs::path& p, const std::string& s) {
 std::vector<unsigned char> bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 constexpr std::size_t any_length = 1 << 20;  // record limit of the tests that need none
+constexpr unsigned nobody = 65534;  // ids of an ordinary user, for checks that root would pass
 
 // Limits the size of the files this process writes; a write beyond it fails
 // (the signal it would raise is ignored).
@@ -157,12 +163,74 @@ TEST_F(Units, ReplaceWritesThroughLinksAndKeepsProtectedFiles) {
   EXPECT_EQ(slurp("target"), "new");
   EXPECT_EQ(slurp("second"), "new");
   EXPECT_EQ(fs::hard_link_count("first"), 2u);
-  if (geteuid() != 0) {  // root ignores the permission bits
+  // A file we may not write: root ignores the permission bits, so as root the
+  // check runs in a child that takes the ids of an ordinary user.
+  auto protected_file_kept = [] {
     spit("kept", "protected\n");
     chmod("kept", 0444);
-    EXPECT_FALSE(unit_open(3, "kept", OpenMode::Replace));
-    EXPECT_EQ(slurp("kept"), "protected\n");
+    return !unit_open(3, "kept", OpenMode::Replace) && slurp("kept") == "protected\n";
+  };
+  if (geteuid() != 0) {
+    EXPECT_TRUE(protected_file_kept());
+  } else {
+    ASSERT_EQ(chown(".", nobody, nobody), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool dropped = setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
+      _exit(dropped && protected_file_kept() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
+}
+
+// A replaced file keeps its permission bits, group and access list, as a file
+// written over in place does, whatever the process's umask.
+TEST_F(Units, ReplaceKeepsPermissions) {
+  const gid_t other_group = geteuid() == 0 ? nobody : getegid();  // root may give any group
+  struct Case {
+    mode_t mode;
+    gid_t group;
+  };
+  const Case cases[] = {{0600, getegid()}, {0640, other_group}, {0664, getegid()}, {0604, other_group}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << std::oct << c.mode);
+    spit("listing", "old listing\n");
+    ASSERT_EQ(chmod("listing", c.mode), 0);
+    ASSERT_EQ(chown("listing", static_cast<uid_t>(-1), c.group), 0);
+    ASSERT_TRUE(unit_open(3, "listing", OpenMode::Replace));
+    unit_write(3, "new");
+    unit_close(3);
+    EXPECT_EQ(slurp("listing"), "new");
+    struct stat st {};
+    ASSERT_EQ(stat("listing", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_gid, c.group);
+  }
+  // An access list that also lets user 65534 read (where the file system keeps
+  // one): the kernel's form, a version and entries of tag, permissions and id.
+  struct AclEntry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+  };
+  struct Acl {
+    std::uint32_t version;
+    AclEntry entries[5];
+  };
+  const std::uint32_t any = 0xffffffff;
+  const Acl acl = {2, {{0x01, 6, any}, {0x02, 4, nobody}, {0x04, 4, any}, {0x10, 4, any}, {0x20, 4, any}}};
+  const char* acl_name = "system.posix_acl_access";
+  spit("listed", "old listing\n");
+  if (setxattr("listed", acl_name, &acl, sizeof acl, 0) != 0) return;
+  ASSERT_TRUE(unit_open(3, "listed", OpenMode::Replace));
+  unit_write(3, "new");
+  unit_close(3);
+  EXPECT_EQ(slurp("listed"), "new");
+  Acl kept{};
+  EXPECT_EQ(getxattr("listed", acl_name, &kept, sizeof kept), static_cast<ssize_t>(sizeof acl));
+  EXPECT_EQ(std::memcmp(&kept, &acl, sizeof acl), 0);
 }
 
 TEST_F(Units, WlistWritesTheListingUnit) {
