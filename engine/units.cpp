@@ -3,8 +3,9 @@
 //
 // Every unit is a buffered file with the behaviour of a sequential file: a
 // write ends the file after what it wrote (what lay beyond is cut off when the
-// unit is closed), and reads never go past that end. A unit used without an
-// explicit open is "fort.<unit>": the first write starts its data afresh
+// unit is closed), and reads never go past that end. A file opened to be
+// replaced is written over in place, cut to one byte at the open. A unit used
+// without an explicit open is "fort.<unit>": the first write starts its data afresh
 // (an existing file is written over in place, so that its blocks are reused,
 // and cut at the end of the new data when the unit is closed), the first read
 // opens it as it stands (an absent file is created empty).
@@ -15,9 +16,7 @@
 // never padded out to the size the unit believed written.
 #include "units.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <bit>
@@ -128,31 +127,23 @@ bool attach(Unit& u, const std::string& path, const char* how, bool keep_data) {
   return true;
 }
 
-// Before a file is replaced, a plain file of ours that we may write is
-// removed, so that the open makes it anew: its old content is gone either way,
-// and on file systems that write a truncated file's new data out as soon as it
-// is closed, a file made anew costs a fraction of a truncated one. A link, a
-// file with other names or owners, one with an access list (which a new file
-// would not have), or one we may not write is truncated in place as before (and
-// a failed removal leaves that to the open as well). True when the file was
-// removed; old then holds what it was.
-bool remove_replaced_file(const std::string& path, struct stat& old) {
-  if (lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || old.st_nlink != 1 ||
-      old.st_uid != geteuid() || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 ||
-      lgetxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) >= 0)
+// Opens an existing regular file for a fresh start of its data, written over
+// in place: it is cut to one byte at once, which its first write covers, and
+// the close cuts it at the end of the new data. Its name, links, owner and
+// permissions stay as they are, and a run cut short leaves no old tail. Not
+// cut to zero: ext4 writes out at close the new data of a file truncated to
+// zero, which costs a minimal run a third of its time. False when the file
+// cannot be opened or cut this way.
+bool attach_overwritten(Unit& u, const std::string& path) {
+  if (!attach(u, path, "r+b", false)) return false;
+  struct stat st {};
+  if (fstat(fileno(u.f), &st) != 0 || (st.st_size > 1 && ftruncate(fileno(u.f), 1) != 0)) {
+    std::fclose(u.f);
+    u.f = nullptr;
     return false;
-  return unlink(path.c_str()) == 0;
-}
-
-// Gives a file made anew in place of a removed one the removed file's group and
-// permission bits, as a file written over in place keeps them (a group we may
-// not give leaves the one the open chose).
-void keep_file_attributes(std::FILE* f, const struct stat& old) {
-  const int fd = fileno(f);
-  struct stat now {};
-  if (fstat(fd, &now) != 0) return;
-  if ((now.st_mode & 0777) != (old.st_mode & 0777)) fchmod(fd, old.st_mode & 0777);
-  if (now.st_gid != old.st_gid && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) return;
+  }
+  u.wrote = true;  // the close cuts what the new data do not cover
+  return true;
 }
 
 // The open unit, opened on its default file "fort.<unit>" on first use.
@@ -300,11 +291,7 @@ bool unit_open(int unit, const std::string& path, OpenMode mode) {
   }
   close_checked(u);
   if (mode == OpenMode::Existing) return attach(u, path, "r+b", true);
-  struct stat old {};
-  const bool removed = remove_replaced_file(path, old);
-  if (!attach(u, path, "w+b", false)) return false;
-  if (removed) keep_file_attributes(u.f, old);
-  return true;
+  return attach_overwritten(u, path) || attach(u, path, "w+b", false);
 }
 
 // Closes a unit; a later use opens its default file.
