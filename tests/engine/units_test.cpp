@@ -1,6 +1,7 @@
 // The file units: default files, text lines, open modes, framed records,
 // record packing, free-form records and the stops.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -145,20 +146,30 @@ TEST_F(Units, OpenModes) {
 // Replacing a file gives it only the new content, whatever stood there: a plain
 // file, a link (its target is written), a file with a second name (both names
 // see the new content), or a file we may not write (the open fails, the file
-// stays as it was).
+// stays as it was). The file stays the same file, so a reader holding it open
+// reads the new content, and no old tail outlasts the first write.
 TEST_F(Units, ReplaceWritesThroughLinksAndKeepsProtectedFiles) {
   spit("plain", "old listing, longer than the new one\n");
   spit("target", "old target\n");
   fs::create_symlink("target", "link");
   spit("first", "old shared\n");
   fs::create_hard_link("first", "second");
+  // A reader that holds the old file open (a follower of the listing) reads the new content.
+  const int follower = open("plain", O_RDONLY);
+  ASSERT_GE(follower, 0);
   for (const char* name : {"plain", "link", "first"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(unit_open(3, name, OpenMode::Replace));
     unit_write(3, "new");
+    unit_flush(3);
+    EXPECT_EQ(slurp(name), "new");  // no old tail even before the close
     unit_close(3);
     EXPECT_EQ(slurp(name), "new");
   }
+  char held[64] = {};
+  EXPECT_EQ(pread(follower, held, sizeof held, 0), 3);
+  EXPECT_EQ(std::string(held), "new");
+  close(follower);
   EXPECT_TRUE(fs::is_symlink("link"));
   EXPECT_EQ(slurp("target"), "new");
   EXPECT_EQ(slurp("second"), "new");
