@@ -54,15 +54,7 @@ std::string run_in(const fs::path& dir, const std::string& program, const std::s
 
 // A deck of comment, geometry and control cards separated by "/".
 std::string deck(const std::string& cards) {
-  std::string d = "CM GREEN'S FUNCTION TEST\r\nCE\r\n";
-  std::size_t at = 0;
-  while (at <= cards.size()) {
-    std::size_t end = cards.find('/', at);
-    if (end == std::string::npos) end = cards.size();
-    d += cards.substr(at, end - at) + "\r\n";
-    at = end + 1;
-  }
-  return d;
+  return "CM GREEN'S FUNCTION TEST\r\nCE\r\n" + deck_test::deck_lines(cards);
 }
 
 // The results of a listing: from the input parameters to the run time,
