@@ -14,8 +14,26 @@
 // console line naming the file. Closing a unit cuts the file at the end of
 // its data only when that shortens it, so a file whose last writes failed is
 // never padded out to the size the unit believed written.
+//
+// A file that the run writes afresh (a replaced file, a default file) is
+// locked for the run at its open, before the open changes anything in it:
+// an exclusive fcntl lock on the whole file, which the system drops when the
+// process ends in any way. A second run in the same directory that finds one
+// of these files locked stops at once with status 1, leaving the file as the
+// first run has it; otherwise two runs would write the same scratch files
+// under each other and both report results computed from the other's data.
+// fcntl rather than flock: it is the lock of POSIX and of network file
+// systems, and it is held by the process, so a harness that runs the engine
+// in its own process and opens the same files again never locks itself out.
+// Its one trap, that closing any descriptor of a file drops the process's
+// lock on it, would only bite a file open on two units at once, which a run
+// does not do with the files it locks (the start-up refuses a listing that
+// is the deck or a file of the engine). A file system that keeps no locks
+// (ENOLCK, EOPNOTSUPP, ...) lets the run go on unlocked, as runs went before:
+// the lock guards against a second run, it is not needed to compute.
 #include "units.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,17 +75,23 @@ bool stopping = false;
 void put(Unit& u, const void* data, std::size_t bytes);
 Unit& unit_at(int unit);
 
-// Reports a failed operation ("writing", "opening") on a file on the console
-// and, when the file is not the listing's, in the listing too.
-void report_failure(const Unit& u, const std::string& path, const char* what) {
-  const std::string text = std::string(" ERROR ") + what + " file " +
-                           (path.empty() ? std::string("(unnamed)") : path);
+// The name of a file in a message.
+std::string shown(const std::string& path) { return path.empty() ? "(unnamed)" : path; }
+
+// Writes a message about a unit's file on the console and, when the file is
+// not the listing's, in the listing too.
+void report_line(const Unit& u, const std::string& text) {
   console_line(text);
   Unit& listing = unit_at(listing_unit);
   if (&u != &listing && listing.f && !listing.failed && !stopping) {
     const std::string line = "\r\n" + text + "\r\n";
     put(listing, line.data(), line.size());
   }
+}
+
+// Reports a failed operation ("writing", "opening") on a file.
+void report_failure(const Unit& u, const std::string& path, const char* what) {
+  report_line(u, std::string(" ERROR ") + what + " file " + shown(path));
 }
 
 // A failed write, flush, seek or truncation: reported, and the run ends.
@@ -103,15 +127,32 @@ Unit& unit_at(int unit) {
   return table().units[unit];
 }
 
-// Opens the file of a unit with an fopen mode; false when it cannot be opened.
-bool attach(Unit& u, const std::string& path, const char* how, bool keep_data) {
-  std::FILE* f = std::fopen(path.c_str(), how);
-  if (!f && keep_data && (errno == EACCES || errno == EROFS)) f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+// Takes the run's exclusive lock on the whole of an open file (see the head
+// of this file). False only when another process holds a lock on it; any
+// other refusal (a file system without locks) leaves the file unlocked.
+bool lock_for_run(int fd) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // from the start, length 0: to the end, however long
+  int rc = 0;
+  do rc = fcntl(fd, F_SETLK, &whole);
+  while (rc != 0 && errno == EINTR);
+  return rc == 0 || (errno != EACCES && errno != EAGAIN);
+}
+
+// Sets a unit on an open stream of a regular file, locking it for the run
+// when asked; false (the stream closed) when the file is not a regular one.
+// A file locked by another run ends this run, the file untouched.
+bool adopt(Unit& u, std::FILE* f, const std::string& path, bool keep_data, bool lock) {
   struct stat st {};
   if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
     std::fclose(f);
     return false;
+  }
+  if (lock && !lock_for_run(fileno(f))) {
+    std::fclose(f);
+    report_line(u, " ERROR another run is using this directory: " + shown(path) + " is locked");
+    stop_with(1);
   }
   u.f = f;
   u.path = path;
@@ -127,15 +168,40 @@ bool attach(Unit& u, const std::string& path, const char* how, bool keep_data) {
   return true;
 }
 
-// Opens an existing regular file for a fresh start of its data, written over
-// in place: it is cut to one byte at once, which its first write covers, and
-// the close cuts it at the end of the new data. Its name, links, owner and
-// permissions stay as they are, and a run cut short leaves no old tail. Not
-// cut to zero: ext4 writes out at close the new data of a file truncated to
-// zero, which costs a minimal run a third of its time. False when the file
-// cannot be opened or cut this way.
+// Opens the file of a unit with an fopen mode; false when it cannot be opened.
+bool attach(Unit& u, const std::string& path, const char* how, bool keep_data) {
+  std::FILE* f = std::fopen(path.c_str(), how);
+  if (!f && keep_data && (errno == EACCES || errno == EROFS)) f = std::fopen(path.c_str(), "rb");
+  return f && adopt(u, f, path, keep_data, false);
+}
+
+// Opens a file that the run writes, created when absent, locked for the run.
+// The open itself never cuts the file (an fopen "w" would, before the lock
+// could be taken). A file that cannot be written is opened to be read when
+// its data are kept, and is then not locked. False when it cannot be opened.
+bool attach_locked(Unit& u, const std::string& path, bool keep_data) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const bool writable = fd >= 0;
+  if (!writable && keep_data && (errno == EACCES || errno == EROFS))
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::FILE* f = fdopen(fd, writable ? "r+b" : "rb");
+  if (!f) {
+    close(fd);
+    return false;
+  }
+  return adopt(u, f, path, keep_data, writable);
+}
+
+// Opens a regular file for a fresh start of its data, written over in place
+// (created when absent) and locked for the run: it is cut to one byte once
+// locked, which its first write covers, and the close cuts it at the end of
+// the new data. Its name, links, owner and permissions stay as they are, and
+// a run cut short leaves no old tail. Not cut to zero: ext4 writes out at
+// close the new data of a file truncated to zero, which costs a minimal run a
+// third of its time. False when the file cannot be opened or cut this way.
 bool attach_overwritten(Unit& u, const std::string& path) {
-  if (!attach(u, path, "r+b", false)) return false;
+  if (!attach_locked(u, path, false)) return false;
   struct stat st {};
   if (fstat(fileno(u.f), &st) != 0 || (st.st_size > 1 && ftruncate(fileno(u.f), 1) != 0)) {
     std::fclose(u.f);
@@ -146,14 +212,13 @@ bool attach_overwritten(Unit& u, const std::string& path) {
   return true;
 }
 
-// The open unit, opened on its default file "fort.<unit>" on first use.
+// The open unit, opened on its default file "fort.<unit>" on first use (and
+// locked for the run).
 Unit& ready(int unit, bool for_write) {
   Unit& u = unit_at(unit);
   if (u.f) return u;
   std::string path = "fort." + std::to_string(unit);
-  bool ok = for_write ? (attach(u, path, "r+b", false) || attach(u, path, "w+b", false))
-                      : (attach(u, path, "r+b", true) || attach(u, path, "w+b", false));
-  if (!ok) {
+  if (!attach_locked(u, path, !for_write)) {
     report_failure(u, path, "opening");
     stop_with(1);
   }
@@ -291,7 +356,7 @@ bool unit_open(int unit, const std::string& path, OpenMode mode) {
   }
   close_checked(u);
   if (mode == OpenMode::Existing) return attach(u, path, "r+b", true);
-  return attach_overwritten(u, path) || attach(u, path, "w+b", false);
+  return attach_overwritten(u, path);
 }
 
 // Closes a unit; a later use opens its default file.

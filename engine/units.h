@@ -9,6 +9,13 @@
 // Every write, flush, seek and truncation is checked: a failure writes
 // " ERROR writing file <name>" on the console and ends the run with status 1.
 // A file is only ever cut at the end of its data, never extended.
+//
+// A replaced file and a default file are locked for the run when they are
+// opened, before anything in them changes: when another process (another run
+// in the same directory) holds the lock, the run ends with status 1 and the
+// console line " ERROR another run is using this directory: <name> is
+// locked" (in the listing too, when the file is not the listing), the file
+// left as it was.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +31,7 @@
 
 enum class OpenMode {
   Existing,  // open a file that must exist (read and write, positioned at start)
-  Replace,   // create, or replace the content of an existing file
+  Replace,   // create, or replace the content of an existing file; locked for the run
   New,       // create; fails if the file exists
 };
 

@@ -3,10 +3,13 @@
 // state machine.
 #include "model/run_control.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <csignal>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,52 @@ void read_date_and_time() {
                 local.tm_sec, static_cast<int>(now.tv_nsec / 1000000));
   run_date = date;
   run_time_of_day = tod;
+}
+
+// Files of fixed name that the engine itself reads or writes in the current
+// directory: a listing on one of them would overwrite it.
+const char* const engine_files[] = {"INFILE.DAT", "GRIDEX.ZOR", "NGF2D.ZOR", "fort.11", "fort.12",
+                                    "fort.13",    "fort.14",    "fort.15",   "fort.16"};
+
+// The identity of a file: its device and inode (through symbolic links).
+struct file_id {
+  dev_t dev;
+  ino_t ino;
+  bool operator==(const file_id&) const = default;
+};
+
+// The identity of the file a name leads to; none when there is no such file.
+std::optional<file_id> identity(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return file_id{st.st_dev, st.st_ino};
+}
+
+// Whether a listing that does not exist yet would be made as the file `name`
+// of the current directory: its last component is that name and its folder
+// is the current directory.
+bool made_as(const std::string& listing, const char* name) {
+  const std::size_t slash = listing.rfind('/');
+  if (listing.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) != 0)
+    return false;
+  if (slash == std::string::npos) return true;
+  return identity(slash == 0 ? std::string("/") : listing.substr(0, slash)) == identity(".");
+}
+
+// The console line refusing a listing that is the deck or a file of the
+// engine (one file under any name: a hard link, a symbolic link, "./name");
+// empty when the listing is none of them. Checked before the listing is
+// opened, since its open cuts it.
+std::string listing_clash(const std::string& listing, const std::string& deck, bool deck_open) {
+  const std::optional<file_id> own = identity(listing);
+  if (own && deck_open && own == identity(deck))
+    return " ERROR the listing " + listing + " is the input file " + deck;
+  for (const char* name : engine_files) {
+    const std::optional<file_id> file = identity(name);
+    if (file ? own == file : made_as(listing, name))
+      return " ERROR the listing " + listing + " is the engine's own file " + name;
+  }
+  return {};
 }
 
 // Magnitude of a complex value without overflow.
@@ -513,8 +562,18 @@ void start_up() {
   unit_close(infile_unit);
   const bool deck_open = unit_open(deck_unit, names[0], OpenMode::Existing);
   if (!deck_open) console_line(" ERROR opening input file");
-  if (!unit_open(listing_unit, names[1], OpenMode::Replace))
-    console_line(" ERROR opening output file");
+  // A listing that would overwrite the deck or a file of the engine is
+  // refused untouched, and one that cannot be made ends the run: its unit
+  // would otherwise fall back on a default file.
+  const std::string clash = listing_clash(names[1], names[0], deck_open);
+  if (!clash.empty()) {
+    console_line(clash);
+    error_stop();
+  }
+  if (!unit_open(listing_unit, names[1], OpenMode::Replace)) {
+    console_line(" ERROR opening output file " + (names[1].empty() ? "(unnamed)" : names[1]));
+    error_stop();
+  }
   // Without its deck the run cannot go on; the listing is left empty.
   if (!deck_open) error_stop();
   second(run.start_time);

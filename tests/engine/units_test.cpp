@@ -404,6 +404,94 @@ TEST_F(Units, FailedWritesStopTheRunWithoutPadding) {
   EXPECT_EQ(slurp("listing"), " BEFORE\r\n\r\n ERROR writing file fort.11\r\n");
 }
 
+// Whether a process other than this one could take a lock on the whole of
+// a file (fcntl locks never stop their own process).
+bool lockable_by_another_process(const char* path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = open(path, O_RDWR);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    _exit(fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A replaced file and a default file are locked from their open to their
+// close; a file opened as it stands (a deck) or made new is not.
+TEST_F(Units, FilesTheRunWritesAreLockedWhileOpen) {
+  spit("deck", "CE\r\n");
+  spit("fort.12", "old scratch\r\n");
+  ASSERT_TRUE(unit_open(2, "deck", OpenMode::Existing));
+  ASSERT_TRUE(unit_open(3, "listing", OpenMode::Replace));
+  ASSERT_TRUE(unit_open(8, "plot", OpenMode::New));
+  unit_write_record(11, "w", 1);
+  std::string line;
+  EXPECT_FALSE(unit_read_line(13, line));  // absent: made empty, and locked
+  unit_rewind(12);  // a rewind alone opens nothing
+  for (const char* held : {"listing", "fort.11", "fort.13"}) {
+    EXPECT_FALSE(lockable_by_another_process(held)) << held;
+  }
+  for (const char* free : {"deck", "plot", "fort.12"}) {
+    EXPECT_TRUE(lockable_by_another_process(free)) << free;
+  }
+  unit_close_all();
+  for (const char* name : {"listing", "fort.11", "fort.13"}) {
+    EXPECT_TRUE(lockable_by_another_process(name)) << name;
+  }
+}
+
+// A file that another process holds locked ends the run at its open, with
+// status 1 and a console line (in the listing too, for another unit's file),
+// and is left byte for byte as it was.
+TEST_F(Units, AFileLockedByAnotherRunStopsTheRunUntouched) {
+  const std::string held_content = "held by another run, longer than anything written here";
+  const struct {
+    const char* file;
+    void (*use)();
+  } cases[] = {
+      {"listing", [] { unit_open(3, "listing", OpenMode::Replace); }},
+      {"fort.11", [] { unit_write_record(11, "w", 1); }},
+      {"fort.14", [] {
+         std::string line;
+         unit_read_line(14, line);
+       }},
+      {"ngf", [] { unit_open(20, "ngf", OpenMode::Replace); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    spit(c.file, held_content);
+    const int fd = open(c.file, O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_SETLK, &whole), 0);
+    const std::string line =
+        std::string(" ERROR another run is using this directory: ") + c.file + " is locked";
+    const bool listing = std::string(c.file) == "listing";
+    EXPECT_EXIT(
+        {
+          dup2(2, 1);  // the console line, where the death test reads it
+          if (!listing) {
+            unit_open(3, "own listing", OpenMode::Replace);
+            wlist(3, "' BEFORE'");
+          }
+          c.use();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), line);
+    close(fd);
+    EXPECT_EQ(slurp(c.file), held_content);
+    if (!listing) {
+      EXPECT_EQ(slurp("own listing"), " BEFORE\r\n\r\n" + line + "\r\n");
+    }
+  }
+}
+
 TEST_F(Units, RecordPackingIsLittleEndianWithoutGaps) {
   Record rec;
   rec_put_int(rec, -2);
