@@ -340,7 +340,16 @@ TEST_F(AntennaDir, EnginesSideBySideRunWithOneThreadEach) {
   setenv("OMP_NUM_THREADS", "8", 1);
   EngineJobs = 3;
   StepFitness();
-  EXPECT_EQ(ReadFile("PBM1.jobs/1/threads"), "1\n");
+  // The workers take decks from a shared counter, so which of them ran one
+  // depends on scheduling: every worker that ran a deck ran it on one thread.
+  int ran = 0;
+  for (int w = 1; w <= EngineJobs; ++w) {
+    const std::string threads = "PBM1.jobs/" + std::to_string(w) + "/threads";
+    if (access(threads.c_str(), F_OK) != 0) continue;
+    ++ran;
+    EXPECT_EQ(ReadFile(threads), "1\n") << threads;
+  }
+  EXPECT_GE(ran, 1);
   EngineJobs = 1;
   StepFitness();  // one engine at a time keeps the environment
   EXPECT_EQ(ReadFile("threads"), "8\n");

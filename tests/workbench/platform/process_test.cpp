@@ -41,7 +41,9 @@ TEST(Process, StartsByExplicitPathAndWaits) {
 
 TEST(Process, ChildrenStartedWithoutWaitingAreReaped) {
   ASSERT_EQ(StartProgram("/bin/true", {}, false), 0);
-  usleep(200000);
+  // Waits until the child has ended, leaving it to be reaped.
+  siginfo_t ended{};
+  ASSERT_EQ(waitid(P_ALL, 0, &ended, WEXITED | WNOWAIT), 0);
   ReapFinishedChildren();
   int status = 0;
   EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);  // no child left, not even a zombie
