@@ -1,8 +1,9 @@
 // The numerical Green's function file: its records as written for wires,
 // loads, symmetric sections and patches and restored by reading them back;
 // WG in one run and GF in the next reproducing the currents and impedance in
-// every storage case; the summary box; and the refusals of files that are
-// missing, short, corrupt or too large, and of a file that cannot be written.
+// every storage case; the summary box; the saved wavelength; and the
+// refusals of files that are missing, short, corrupt, too large or hold values
+// that are not numbers, and of a file that cannot be written.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,7 +1,8 @@
 // Whole decks over the Sommerfeld/Norton ground (GN 2) with grid files made
-// by the generator: a ground like free space, a dipole high above the ground
-// against the reflection-coefficient ground, very good grounds against the
-// perfect ground, the permittivity check at each frequency of a sweep, and
+// by the generator: a grid value that is not a number refused, a ground like
+// free space, a dipole high above the ground against the
+// reflection-coefficient ground, very good grounds against the perfect
+// ground, the permittivity check at each frequency of a sweep, and
 // the near electric field on the wires, the magnetic field as the curl of
 // the electric field, and the fields near the ground (RP mode 1) with their
 // surface wave and the surface impedance of the ground.
