@@ -5,6 +5,8 @@
 #include "model/ground_setup.h"
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 
 #include "blocks.h"
 #include "listing.h"
@@ -27,6 +29,13 @@ constexpr int cubic_points = 4;
 constexpr double grid_eps_tolerance = 0.001;
 
 static_assert(sizeof(ggrid_block) == grid_file_bytes, "the grid block is the file record");
+
+// Whether the n complex values from v all have finite parts.
+bool values_finite(const cplx* v, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (!std::isfinite(v[i].real()) || !std::isfinite(v[i].imag())) return false;
+  return true;
+}
 
 // Opens and reads the grid file into ggrid; the unit stays open.
 void read_grid_file() {
@@ -108,9 +117,16 @@ void ground_setup() {
   finite_ground();
 }
 
-// Point counts, steps, origins and permittivity of a grid record.
+// Point counts, steps, origins, permittivity and values of a grid record.
 bool grid_record_valid(const ggrid_block& g) {
   if (!std::isfinite(g.grid_eps.real()) || !std::isfinite(g.grid_eps.imag())) return false;
+  // Every value of the three regions, the points beyond the counts too: a
+  // value that is not a number would reach the fields through the
+  // interpolation and leave the run printing NaN.
+  if (!values_finite(g.grid_region1.v, std::size(g.grid_region1.v)) ||
+      !values_finite(g.grid_region2.v, std::size(g.grid_region2.v)) ||
+      !values_finite(g.grid_region3.v, std::size(g.grid_region3.v)))
+    return false;
   const int nx_max[3] = {grid1_nx, grid2_nx, grid3_nx};
   const int ny_max[3] = {grid1_ny, grid2_ny, grid3_ny};
   for (int r = 1; r <= 3; ++r) {

@@ -19,5 +19,6 @@ void ground_setup();
 
 // True when a grid read from the file is usable: point counts within the
 // array dimensions and of at least the four points of an interpolation
-// cell, positive finite steps, finite origins and a finite permittivity.
+// cell, positive finite steps, finite origins, a finite permittivity and
+// finite values at every point of the three regions.
 bool grid_record_valid(const ggrid_block& grid);

@@ -6,9 +6,11 @@
 // storage or onto scratch unit 13, and prints the summary of the saved run.
 //
 // Every record read is checked against the length it must have, and every
-// count against the blocks of this build, before anything is stored: a file
-// that is missing, short, corrupt or too large for this build ends the run
-// with a listing line (status 1).
+// count against the blocks of this build, before anything is stored; every
+// real and complex value read must be finite, and the saved wavelength must
+// be the one the saved frequency gives: a file that is missing, short,
+// corrupt or too large for this build ends the run with a listing line
+// (status 1).
 #include "model/ngf_file.h"
 
 #include <cmath>
@@ -32,6 +34,15 @@ constexpr int header_bytes = 88;       // record 1
 constexpr int plan_members = 8;        // matpar members saved in record 13
 constexpr int comment_reals = comment_words * max_comment_cards;  // 95 words of record 16
 constexpr int patch_link_base = 10000;  // a link above this joins the patch link - 10000
+constexpr int matrix_record = 17;       // the factored matrix, in one or more records
+// 299.8 MHz * metres, the single-precision value widened, as the frequency
+// loop forms the wavelength from the frequency.
+constexpr double speed_of_light = static_cast<double>(299.8f);
+// Largest relative difference between the saved wavelength and the one the
+// saved frequency gives. The engine writes the wavelength it formed from that
+// frequency by the same division, so its own files match exactly; a damaged
+// header does not.
+constexpr double wavelength_tolerance = 1e-12;
 // Tags of the block copies, named in the end-of-file line of the copier.
 constexpr int tag_out_read13 = 201, tag_out_write13 = 202;
 constexpr int tag_out_read14 = 203, tag_out_write14 = 204;
@@ -74,6 +85,23 @@ Record read_record(int number, std::size_t bytes) {
   return rec;
 }
 
+// Reads record `number` of `bytes` bytes that holds only reals (a complex
+// value is two of them); every one must be finite.
+Record read_real_record(int number, std::size_t bytes) {
+  Record rec = read_record(number, bytes);
+  std::size_t at = 0;
+  while (at < rec.size())
+    if (!std::isfinite(rec_get_real(rec, at))) bad_record(number);
+  return rec;
+}
+
+// Whether the n complex values from v all have finite parts.
+bool values_finite(const cplx* v, long n) {
+  for (long i = 0; i < n; ++i)
+    if (!std::isfinite(v[i].real()) || !std::isfinite(v[i].imag())) return false;
+  return true;
+}
+
 // Appends n reals of a 1-based array from element `first`.
 void put_reals(Record& rec, const double* first, int n) {
   for (int i = 0; i < n; ++i) rec_put_real(rec, first[i]);
@@ -85,11 +113,14 @@ void get_reals(const Record& rec, std::size_t& at, double* first, int n) {
 }
 
 // Copies `count` records of `words` complex values from one unit to another
-// through the matrix store.
-void copy_records(int from, int to, int count, long words, int read_tag, int write_tag) {
+// through the matrix store; with check_values every value copied must be
+// finite (the factored matrix of a file being read).
+void copy_records(int from, int to, int count, long words, int read_tag, int write_tag,
+                  bool check_values = false) {
   const int i2 = static_cast<int>(2 * words);
   for (int k = 0; k < count; ++k) {
     blckin(store(), from, 1, i2, 1, read_tag);
+    if (check_values && !values_finite(store(), words)) bad_record(matrix_record);
     blckot(store(), to, 1, i2, 1, write_tag);
   }
 }
@@ -176,14 +207,17 @@ void read_matrix(int n, int ns, int n_sec) {
   const int mc = matpar.matrix_case;
   if (mc <= 2) {
     blckin(store(), ngf_unit, 1, static_cast<int>(2LL * ns * n), 1, tag_in_read);
+    if (!values_finite(store(), static_cast<long>(ns) * n)) bad_record(matrix_record);
     return;
   }
   unit_rewind(13);
   if (mc == 4) {
-    copy_records(ngf_unit, 13, n_sec, static_cast<long>(ns) * ns, tag_in_read, tag_in_write);
+    copy_records(ngf_unit, 13, n_sec, static_cast<long>(ns) * ns, tag_in_read, tag_in_write,
+                 true);
   } else {
     copy_records(ngf_unit, 13, n_sec * 2 * matpar.sym_block_count,
-                 static_cast<long>(ns) * matpar.sym_block_columns, tag_in_read, tag_in_write);
+                 static_cast<long>(ns) * matpar.sym_block_columns, tag_in_read, tag_in_write,
+                 true);
   }
   unit_rewind(13);
 }
@@ -387,6 +421,13 @@ void gfil(int print_flag) {
       !(std::isfinite(frequency) && frequency > 0.0) || (n_wide > 0 && ns <= 0) ||
       (ns > 0 && n_wide % ns != 0) || (ns > 0 && n_wide / ns > max_sym_sections))
     bad_record(1);
+  // Ground and screen values that are not numbers, and a wavelength that is
+  // not the saved frequency's.
+  const double formed = speed_of_light / frequency;
+  if (!std::isfinite(eps) || !std::isfinite(sigma) || !std::isfinite(screen_length) ||
+      !std::isfinite(screen_radius) || !std::isfinite(formed) ||
+      !(std::fabs(wavelength - formed) <= wavelength_tolerance * formed))
+    bad_record(1);
   if (static_cast<long long>(nseg) + npatch > slot_limit) too_large();
   const int n = static_cast<int>(n_wide);
   const int n_sec = section_count(n, ns);
@@ -414,17 +455,17 @@ void gfil(int print_flag) {
 
   const std::size_t nb = static_cast<std::size_t>(nseg);
   if (nseg > 0) {
-    rec = read_record(2, 24 * nb);
+    rec = read_real_record(2, 24 * nb);
     at = 0;
     get_reals(rec, at, data.seg_x.from(1), nseg);
     get_reals(rec, at, data.seg_y.from(1), nseg);
     get_reals(rec, at, data.seg_z.from(1), nseg);
-    rec = read_record(3, 24 * nb);
+    rec = read_real_record(3, 24 * nb);
     at = 0;
     get_reals(rec, at, data.seg_length.from(1), nseg);
     get_reals(rec, at, data.seg_radius.from(1), nseg);
     get_reals(rec, at, data.seg_dir_x.from(1), nseg);
-    rec = read_record(4, 16 * nb);
+    rec = read_real_record(4, 16 * nb);
     at = 0;
     get_reals(rec, at, data.seg_dir_y.from(1), nseg);
     get_reals(rec, at, angl.seg_dir_z.from(1), nseg);
@@ -444,7 +485,7 @@ void gfil(int print_flag) {
     at = 0;
     for (int i = 1; i <= nseg; ++i) data.tag_number[i] = rec_get_int(rec, at);
     if (loads != 0) {
-      rec = read_record(7, 16 * nb);
+      rec = read_real_record(7, 16 * nb);
       at = 0;
       for (int i = 1; i <= nseg; ++i) zload.load_impedance[i] = rec_get_complex(rec, at);
     }
@@ -466,25 +507,25 @@ void gfil(int print_flag) {
   if (npatch > 0) {
     const std::size_t mb = static_cast<std::size_t>(npatch);
     const int s0 = slot_limit - npatch + 1;
-    rec = read_record(8, 24 * mb);
+    rec = read_real_record(8, 24 * mb);
     at = 0;
     get_reals(rec, at, data.seg_x.from(s0), npatch);
     get_reals(rec, at, data.seg_y.from(s0), npatch);
     get_reals(rec, at, data.seg_z.from(s0), npatch);
-    rec = read_record(9, 24 * mb);
+    rec = read_real_record(9, 24 * mb);
     at = 0;
     get_reals(rec, at, data.seg_length.from(s0), npatch);
     get_reals(rec, at, data.seg_radius.from(s0), npatch);
     get_reals(rec, at, data.seg_dir_x.from(s0), npatch);
-    rec = read_record(10, 16 * mb);
+    rec = read_real_record(10, 16 * mb);
     at = 0;
     get_reals(rec, at, data.seg_dir_y.from(s0), npatch);
     get_reals(rec, at, angl.seg_dir_z.from(s0), npatch);
-    rec = read_record(11, 16 * mb);
+    rec = read_real_record(11, 16 * mb);
     at = 0;
     for (int s = s0; s <= slot_limit; ++s) set_patch_t2_x(s, rec_get_real(rec, at));
     for (int s = s0; s <= slot_limit; ++s) set_patch_t2_y(s, rec_get_real(rec, at));
-    rec = read_record(12, 8 * mb);
+    rec = read_real_record(12, 8 * mb);
     at = 0;
     for (int s = s0; s <= slot_limit; ++s) set_patch_t2_z(s, rec_get_real(rec, at));
     for (int s = s0; s <= slot_limit; ++s) {
@@ -515,7 +556,7 @@ void gfil(int print_flag) {
     grid_loaded();
   }
   if (n_sec > 1) {
-    rec = read_record(15, 16 * static_cast<std::size_t>(n_sec) * n_sec);
+    rec = read_real_record(15, 16 * static_cast<std::size_t>(n_sec) * n_sec);
     at = 0;
     for (int j = 1; j <= n_sec; ++j)
       for (int i = 1; i <= n_sec; ++i) smat.sym_transform(i, j) = rec_get_complex(rec, at);

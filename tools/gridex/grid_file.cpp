@@ -10,12 +10,19 @@
 // R^2 up to 0.95.
 #include "grid_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -90,12 +97,75 @@ void make_grid(cplx eps, sommerfeld_grid& g, int threads, const integration_opti
   for (std::thread& t : pool) t.join();
 }
 
+bool grid_values_finite(const sommerfeld_grid& g) {
+  // The record's reals: the region values and the permittivity (complex
+  // values are two reals), the steps and the origins.
+  constexpr std::size_t reals = (sizeof g - sizeof g.nx - sizeof g.ny) / sizeof(double);
+  static_assert(offsetof(sommerfeld_grid, nx) == reals * sizeof(double), "reals come first");
+  double v[reals];
+  std::memcpy(v, &g, sizeof v);
+  for (double x : v)
+    if (!std::isfinite(x)) return false;
+  return true;
+}
+
+namespace {
+
+// Writes the n bytes of data to fd, a piece at a time where the system
+// takes less; false on a failed write.
+bool write_all(int fd, const unsigned char* data, std::size_t n) {
+  while (n > 0) {
+    const ssize_t done = ::write(fd, data, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done == 0) errno = EIO;  // no progress and no cause given
+    if (done <= 0) return false;
+    data += done;
+    n -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+// Permission bits for the new file: those of the file it replaces, else
+// those of a newly created file (0666 less the umask).
+mode_t new_file_mode(const std::string& path) {
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) return old.st_mode & 0777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
 bool write_grid_file(const std::string& path, const sommerfeld_grid& g) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  // A file that the user may not write is left alone, as writing over it in
+  // place would be refused.
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
+  std::vector<unsigned char> record(sizeof g + 8);
   const std::uint32_t length = grid_record_bytes;
-  out.write(reinterpret_cast<const char*>(&length), sizeof length);
-  out.write(reinterpret_cast<const char*>(&g), sizeof g);
-  out.write(reinterpret_cast<const char*>(&length), sizeof length);
-  out.close();
-  return !out.fail();
+  std::memcpy(record.data(), &length, 4);
+  std::memcpy(record.data() + 4, &g, sizeof g);
+  std::memcpy(record.data() + 4 + sizeof g, &length, 4);
+  // The record goes to a file of its own beside path and takes the name only
+  // when written whole, so a failed write leaves an earlier file as it was
+  // and never leaves a part of a record under that name.
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, new_file_mode(path)) == 0 && write_all(fd, record.data(), record.size()) &&
+            ::fsync(fd) == 0;
+  int failure = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    failure = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = failure;  // the cause, for the caller's message
+  }
+  return ok;
 }

@@ -47,6 +47,13 @@ double region_angle(const sommerfeld_grid& g, int r, int j);
 void make_grid(cplx eps, sommerfeld_grid& g, int threads = 1,
                const integration_options& opt = {});
 
-// Writes the grid as one framed record (length word, data, length word);
-// false when the file cannot be written whole.
+// Whether every real of the grid (values, permittivity, steps, origins) is
+// a finite number.
+bool grid_values_finite(const sommerfeld_grid& g);
+
+// Writes the grid as one framed record (length word, data, length word) to a
+// new file beside path that then replaces path, with the permission bits of
+// the file it replaces. False when the file cannot be written whole (errno
+// holds the cause); path is then left as it was (a file the user may not
+// write is not replaced) and the new file is removed.
 bool write_grid_file(const std::string& path, const sommerfeld_grid& g);

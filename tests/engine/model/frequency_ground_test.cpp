@@ -193,6 +193,11 @@ TEST(FrequencyGround, BadGridFilesStopTheRun) {
       {"step not a number", [](ggrid_block& g) { g.grid_dy[1] = NAN; }, 0},
       {"permittivity not a number", [](ggrid_block& g) { g.grid_eps = cplx(NAN, 0.0); }, 0},
       {"infinite permittivity", [](ggrid_block& g) { g.grid_eps = cplx(1.0, INFINITY); }, 0},
+      {"grid value not a number",
+       [](ggrid_block& g) { g.grid_region2(3, 2, 4) = cplx(0.5, NAN); }, 0},
+      {"infinite grid value", [](ggrid_block& g) { g.grid_region1(1, 1, 1) = -INFINITY; }, 0},
+      {"last grid value not a number",
+       [](ggrid_block& g) { g.grid_region3(9, 8, 4) = cplx(NAN, 0.0); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,12 +1,15 @@
 // The numerical Green's function file: its records as written for wires,
 // loads, symmetric sections and patches and restored by reading them back;
 // WG in one run and GF in the next reproducing the currents and impedance in
-// every storage case; the summary box; and the refusals of files that are
-// missing, short, corrupt or too large, and of a file that cannot be written.
+// every storage case; the summary box; the saved wavelength; and the
+// refusals of files that are missing, short, corrupt, too large or hold values
+// that are not numbers, and of a file that cannot be written.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -101,13 +104,17 @@ void clear_blocks() {
   data.patch_slot_base = slot_limit;
 }
 
+// The frequency whose wavelength, as the frequency loop forms it from
+// 299.8 (single precision widened), is 0.5 m exactly.
+const double half_metre_mhz = 2.0 * static_cast<double>(299.8f);
+
 // A small structure as the frequency loop leaves it (centres, lengths and
 // directions in wavelengths), factored in core: nseg segments in sections of
 // nseg/sections, npatch patches, loads when asked for.
 void make_structure(int nseg, int npatch, int sections, bool loads, int ground_type) {
   clear_blocks();
   data.wavelength = 0.5;
-  save.frequency_mhz = 599.6;
+  save.frequency_mhz = half_metre_mhz;
   data.seg_count = nseg;
   data.sym_seg_count = nseg / sections;
   data.patch_count = npatch;
@@ -217,7 +224,7 @@ TEST(NgfFile, RecordsAreWrittenAndRestored) {
     EXPECT_EQ(data.first_new_seg, c.nseg + 1);
     EXPECT_EQ(data.ngf_patch_count, c.npatch);
     EXPECT_EQ(data.first_new_patch, c.npatch + 1);
-    EXPECT_EQ(save.frequency_mhz, 599.6);
+    EXPECT_EQ(save.frequency_mhz, half_metre_mhz);
     EXPECT_EQ(gnd.ground_terms, c.ground_type < 0 ? 1 : 2);
     for (int i = 1; i <= c.nseg; ++i) {
       // End points in metres: centre -+ half length along the direction.
@@ -409,6 +416,110 @@ TEST(NgfFile, FilesThatDoNotFitAreRefused) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(listing.find(std::string("\r\n") + d.line + "\r\n"), std::string::npos) << listing;
     EXPECT_EQ(listing.find("ANTENNA INPUT PARAMETERS"), std::string::npos);
+  }
+}
+
+// The header the engine writes holds the wavelength formed from its
+// frequency as the frequency loop forms it, to the bit, at the default
+// frequency, at set and at stepped frequencies; the file is read back.
+TEST(NgfFile, SavedWavelengthIsTheSavedFrequencys) {
+  const std::string wire = "GW 1,11,0.,0.,-.25,0.,0.,.25,.001/GE 0/";
+  for (const char* fr : {"", "FR 0,1,0,0,14.2/", "FR 0,1,0,0,3.7E3/", "FR 0,1,0,0,.0013/",
+                         "FR 1,3,0,0,7.1,1.37/EX 0,1,6,0,1./XQ/"}) {
+    SCOPED_TRACE(fr);
+    TempDir dir;
+    int status = -1;
+    run_in(dir.path, VRX60_PATH, deck(wire + fr + "WG/EN"), status);
+    ASSERT_EQ(status, 0);
+    const std::string bytes = read_file(dir.path / "NGF2D.ZOR");
+    ASSERT_GT(bytes.size(), 4u + 32u);
+    double wavelength = 0.0, frequency = 0.0;
+    std::memcpy(&wavelength, bytes.data() + 4 + 16, 8);
+    std::memcpy(&frequency, bytes.data() + 4 + 24, 8);
+    EXPECT_EQ(wavelength, static_cast<double>(299.8f) / frequency);
+    const std::string listing =
+        run_in(dir.path, VRX60_PATH, deck("GF/GE 0/EX 0,1,6,0,1./XQ/EN"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(listing.find("ANTENNA INPUT PARAMETERS"), std::string::npos);
+  }
+}
+
+// Every real and complex value read must be a finite number and the saved
+// wavelength the saved frequency's: a good file with one value spoilt (in
+// the header, the geometry, the grid of the Sommerfeld ground, the matrix
+// in storage or on the scratch files) ends the run with the line of its
+// record and status 1.
+TEST(NgfFile, ValuesThatAreNotNumbersAndAForeignWavelengthAreRefused) {
+  const std::string read = deck("GF/GE 0/EX 0,1,11,0,1.,0./XQ/EN");
+  int status = -1;
+  TempDir sommerfeld, on_files;
+  const std::string grid =
+      "'" GRIDEX_PATH "' 10 .01 299.8 > /dev/null && ";  // the run's default frequency
+  run_in(sommerfeld.path, VRX60_PATH,
+         deck("GW 1,21,0.,0.,.05,0.,0.,.55,.001/GE 1/GN 2,0,0,0,10.,.01/WG/EN"), status, grid);
+  ASSERT_EQ(status, 0);
+  run_in(on_files.path, VRX60_PATH, deck("GW 1,60,0.,0.,-.5,0.,0.,.5,.001/GE 0/WG/EN"), status);
+  ASSERT_EQ(status, 0);
+  const std::string in_core = read_file(sommerfeld.path / "NGF2D.ZOR");
+  const std::string blocks = read_file(on_files.path / "NGF2D.ZOR");
+  // Byte offset of the data of record k (0-based, in file order).
+  const auto data_at = [](const std::string& bytes, std::size_t k) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+      std::uint32_t n = 0;
+      std::memcpy(&n, bytes.data() + at, 4);
+      at += 8 + n;
+    }
+    return at + 4;
+  };
+  const std::vector<std::uint32_t> somm_lengths = record_lengths(sommerfeld.path / "NGF2D.ZOR");
+  ASSERT_EQ(somm_lengths.size(), 10u);  // 1 to 6, 13, 14 (the grid), 16 and the matrix
+  ASSERT_EQ(somm_lengths[7], 17224u);
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  double wavelength = 0.0;
+  std::memcpy(&wavelength, in_core.data() + 4 + 16, 8);
+  const double near_wavelength = wavelength * (1.0 + 1e-9);
+  const struct {
+    const char* what;
+    const std::string& file;
+    std::size_t record;  // position in the file
+    std::size_t offset;  // of the real in its record's data
+    double value;
+    const char* line;
+  } spoilt[] = {
+      {"wavelength not the frequency's", in_core, 0, 16, near_wavelength, "RECORD  1"},
+      {"ground permittivity not a number", in_core, 0, 48, nan, "RECORD  1"},
+      {"infinite screen length", in_core, 0, 64, inf, "RECORD  1"},
+      {"segment centre not a number", in_core, 1, 8 * 20, nan, "RECORD  2"},
+      {"infinite segment direction", in_core, 3, 8, -inf, "RECORD  4"},
+      {"grid value not a number", in_core, 7, 16 * 500 + 8, nan, "RECORD 14"},
+      {"matrix value not a number", in_core, 9, 16 * 200, nan, "RECORD 17"},
+      {"infinite matrix value on the scratch files", blocks, record_lengths(on_files.path /
+                                                                            "NGF2D.ZOR").size() - 1,
+       8, inf, "RECORD 17"},
+  };
+  for (const auto& c : spoilt) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string bytes = c.file;
+    const std::size_t at = data_at(bytes, c.record) + c.offset;
+    ASSERT_LT(at + 8, bytes.size());
+    std::memcpy(bytes.data() + at, &c.value, 8);
+    write_file(dir.path / "NGF2D.ZOR", bytes);
+    const std::string listing = run_in(dir.path, VRX60_PATH, read, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(listing.find(std::string("\r\n ERROR READING N.G.F. FILE - NGF2D.ZOR - ") + c.line +
+                           "\r\n"),
+              std::string::npos)
+        << listing.substr(listing.size() > 1500 ? listing.size() - 1500 : 0);
+    EXPECT_EQ(listing.find("ANTENNA INPUT PARAMETERS"), std::string::npos);
+  }
+  // The good files are read.
+  for (const fs::path& dir : {sommerfeld.path, on_files.path}) {
+    const std::string listing = run_in(dir, VRX60_PATH, read, status);
+    EXPECT_EQ(status, 0) << dir;
+    EXPECT_NE(listing.find("ANTENNA INPUT PARAMETERS"), std::string::npos);
   }
 }
 

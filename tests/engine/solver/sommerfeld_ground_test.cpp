@@ -1,7 +1,8 @@
 // Whole decks over the Sommerfeld/Norton ground (GN 2) with grid files made
-// by the generator: a ground like free space, a dipole high above the ground
-// against the reflection-coefficient ground, very good grounds against the
-// perfect ground, the permittivity check at each frequency of a sweep, and
+// by the generator: a grid value that is not a number refused, a ground like
+// free space, a dipole high above the ground against the
+// reflection-coefficient ground, very good grounds against the perfect
+// ground, the permittivity check at each frequency of a sweep, and
 // the near electric field on the wires, the magnetic field as the curl of
 // the electric field, and the fields near the ground (RP mode 1) with their
 // surface wave and the surface impedance of the ground.
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -107,6 +109,31 @@ TEST(SommerfeldGround, HighDipoleApproachesTheReflectionCoefficientGround) {
   };
   EXPECT_LT(difference(3.0), 2e-3);
   EXPECT_GT(difference(0.05), 0.05);
+}
+
+// A grid file whose record is right but one of whose values is not a number
+// stops the run of the program with the grid-file line and status 1, before
+// any result is printed.
+TEST(SommerfeldGround, AGridValueThatIsNotANumberStopsTheRun) {
+  const fs::path dir = deck_test::make_temp_dir();
+  write_grid(dir, 10.0, 0.01, f_one_metre);
+  std::string bytes = deck_test::read_file(dir / "GRIDEX.ZOR");
+  ASSERT_EQ(bytes.size(), 17232u);
+  const double nan = std::nan("");
+  std::memcpy(bytes.data() + 4 + 16 * (11 * 10 * 4 + 30) + 8, &nan, 8);  // a value of region 2
+  deck_test::write_file(dir / "GRIDEX.ZOR", bytes);
+  deck_test::write_file(dir / "INFILE.DAT", "D.ZOR\r\nD.OUT\r\n");
+  deck_test::write_file(dir / "D.ZOR", at_one_metre({"GW 1,9,-.15,0.,.1,.15,0.,.1,.001", "GE 0"},
+                                                    "GN 2,0,0,0,10.,.01", "EX 0,1,5,0,1.,0."));
+  const std::string cmd = "cd '" + dir.string() + "' && '" VRX60_PATH "' > console.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  const std::string listing = deck_test::read_file(dir / "D.OUT");
+  fs::remove_all(dir);
+  EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 1);
+  EXPECT_NE(listing.find("\r\n ERROR READING SOMMERFELD GROUND FILE - GRIDEX.ZOR\r\n"),
+            std::string::npos);
+  EXPECT_EQ(listing.find("ANTENNA INPUT PARAMETERS"), std::string::npos);
+  EXPECT_EQ(listing.find("NaN"), std::string::npos);
 }
 
 // As the ground's conductivity grows the impedance approaches that over the

@@ -1,6 +1,7 @@
 // The grid file of the generator: its layout and record as the engine reads
 // them, the permittivity it is made for, the points shared by two regions,
-// and the program's command line.
+// and the program's command line, the grounds it refuses and the
+// replacement of an earlier file.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -34,13 +36,25 @@ std::string read_bytes(const fs::path& p) {
   return s.str();
 }
 
-// Runs gridex with the arguments in dir; the exit status.
-int run_gridex(const fs::path& dir, const std::string& args) {
-  const std::string cmd = "cd '" + dir.string() + "' && '" GRIDEX_PATH "' " + args +
-                          " > out.txt 2> err.txt";
+// Runs gridex with the arguments in dir, after the shell commands of
+// prefix; the exit status.
+int run_gridex(const fs::path& dir, const std::string& args, const std::string& prefix = "") {
+  const std::string cmd = "cd '" + dir.string() + "' && " + prefix + "'" GRIDEX_PATH "' " +
+                          args + " > out.txt 2> err.txt";
   const int rc = std::system(cmd.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
+
+// The names in dir.
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
+// What a run of gridex leaves in its directory beside the grid file.
+const std::set<std::string> grid_and_output = {"GRIDEX.ZOR", "out.txt", "err.txt"};
 
 // The permittivity is the one the engine forms for the run, to the bit, for
 // conductive, lossless and negative-conductivity grounds at several
@@ -123,12 +137,99 @@ TEST(GridexProgram, CommandLine) {
   EXPECT_NE(read_bytes(dir / "out.txt").find("GRIDEX.ZOR"), std::string::npos);
   EXPECT_EQ(run_gridex(dir, "1 0 299.8 FREE.ZOR"), 0);
   EXPECT_EQ(fs::file_size(dir / "FREE.ZOR"), 17232u);
-  for (const char* bad : {"", "10 0.01", "10 0.01 0", "10 x 14.2", "10 0.01 14.2 A B"}) {
+  for (const char* bad : {"", "10 0.01", "10 0.01 0", "10 x 14.2", "10 0.01 14.2 A B", "nan 0 14",
+                          "10 inf 14", "10 0.01 1e999", "10 0.01 -14.2"}) {
     EXPECT_EQ(run_gridex(dir, bad), 2) << bad;
     EXPECT_NE(read_bytes(dir / "err.txt").find("usage"), std::string::npos) << bad;
   }
   EXPECT_EQ(run_gridex(dir, "-1 0 10"), 2);  // no reflection coefficient
   EXPECT_EQ(run_gridex(dir, "10 0.01 14.2 no/such/dir/G.ZOR"), 1);
+  fs::remove_all(dir);
+}
+
+// Grounds the program cannot compute end at once with status 1 and the
+// reason on standard error, and write nothing: a permittivity of a
+// magnitude beyond 1e6 (huge conductivity, permittivity or conductivity
+// over frequency: nearly perfect grounds, for which GN 1 serves), a
+// frequency whose wavelength overflows, and grounds whose grid would hold
+// values that are not numbers. An earlier file stays as it was.
+TEST(GridexProgram, GroundsItCannotComputeWriteNothing) {
+  const std::string range = "a magnitude of at most 1E+06";
+  const std::string perfect = "use the perfect ground (GN 1)";
+  const struct {
+    const char* args;
+    std::string message;
+  } cases[] = {
+      {"13 1e300 14", range},
+      {"1e300 .01 14", range},
+      {"13 .005 1e-300", range},
+      {"1e12 0 14", perfect},
+      {"1e14 0 14", range},
+      {"13 1e308 14", range},  // the imaginary part overflows
+      {"10 -2e6 14", range},
+      {"13 0 1e-320", "the wavelength 299.8/MHZ is not a finite number"},
+      {"0 0 14", "has values\n  that are not finite numbers; GRIDEX.ZOR not written"},
+      {"-10 0 14", "that are not finite numbers"},
+  };
+  const fs::path dir = temp_dir();
+  ASSERT_EQ(run_gridex(dir, "10 0.01 14.2"), 0);
+  const std::string earlier = read_bytes(dir / "GRIDEX.ZOR");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(run_gridex(dir, c.args), 1);
+    const std::string err = read_bytes(dir / "err.txt");
+    EXPECT_EQ(err.rfind("gridex: ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(read_bytes(dir / "out.txt"), "");
+    EXPECT_TRUE(read_bytes(dir / "GRIDEX.ZOR") == earlier);  // not printed: binary
+    EXPECT_EQ(names_in(dir), grid_and_output);
+  }
+  fs::remove_all(dir);
+}
+
+// The file is replaced whole or not at all: a new grid takes the name of
+// the earlier one with its permission bits; a write that fails (under a
+// file-size limit, over a file the user may not write, onto a directory)
+// leaves the earlier file byte for byte and no part of the new one.
+TEST(GridexProgram, TheFileIsReplacedWholeOrNotAtAll) {
+  const fs::path dir = temp_dir();
+  ASSERT_EQ(run_gridex(dir, "4 0 299.8 LOSSLESS.ZOR"), 0);
+  const std::string lossless = read_bytes(dir / "LOSSLESS.ZOR");
+  fs::remove(dir / "LOSSLESS.ZOR");
+  ASSERT_EQ(run_gridex(dir, "10 0.01 14.2"), 0);
+  const std::string earlier = read_bytes(dir / "GRIDEX.ZOR");
+  ASSERT_TRUE(earlier != lossless);
+
+  // 8 blocks of 512 or 1024 bytes: less than the 17232 bytes of the file.
+  EXPECT_EQ(run_gridex(dir, "4 0 299.8", "ulimit -f 8; "), 1);
+  EXPECT_NE(read_bytes(dir / "err.txt").find("gridex: cannot write GRIDEX.ZOR: "),
+            std::string::npos);
+  EXPECT_TRUE(read_bytes(dir / "GRIDEX.ZOR") == earlier);  // not printed: binary
+  EXPECT_EQ(names_in(dir), grid_and_output);
+
+  fs::permissions(dir / "GRIDEX.ZOR", fs::perms::owner_read | fs::perms::owner_write |
+                                          fs::perms::group_read);
+  EXPECT_EQ(run_gridex(dir, "4 0 299.8"), 0);
+  EXPECT_TRUE(read_bytes(dir / "GRIDEX.ZOR") == lossless);
+  EXPECT_EQ(fs::status(dir / "GRIDEX.ZOR").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(names_in(dir), grid_and_output);
+
+  if (geteuid() != 0) {  // the superuser may write any file
+    fs::permissions(dir / "GRIDEX.ZOR", fs::perms::owner_read);
+    EXPECT_EQ(run_gridex(dir, "10 0.01 14.2"), 1);
+    EXPECT_TRUE(read_bytes(dir / "GRIDEX.ZOR") == lossless);
+    EXPECT_EQ(names_in(dir), grid_and_output);
+  }
+
+  fs::create_directory(dir / "TAKEN.ZOR");
+  EXPECT_EQ(run_gridex(dir, "4 0 299.8 TAKEN.ZOR"), 1);
+  EXPECT_NE(read_bytes(dir / "err.txt").find("gridex: cannot write TAKEN.ZOR: "),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_directory(dir / "TAKEN.ZOR"));
+  std::set<std::string> with_directory = grid_and_output;
+  with_directory.insert("TAKEN.ZOR");
+  EXPECT_EQ(names_in(dir), with_directory);
   fs::remove_all(dir);
 }
 
