@@ -52,8 +52,11 @@ const char kDefaultCaption[] = "probebench";
 // window, whose monospace fonts go from about 8 points at 96 dots per inch
 // down to the smallest, with the server's default font last; the progress
 // window takes the first in which the longest status line fits its width.
+// 4x6 goes by its full name: its short name is not an alias on every server.
 const char* const kDialogFonts[] = {"6x13", "fixed"};
-const char* const kProgressFonts[] = {"6x13", "6x12", "6x10", "6x9", "5x8", "5x7", "4x6", "fixed"};
+const char* const kProgressFonts[] = {"6x13", "6x12", "6x10", "6x9", "5x8", "5x7",
+                                      "-misc-fixed-medium-r-normal--6-60-75-75-c-40-iso8859-1",
+                                      "fixed"};
 // Left edge of the status lines in the progress window, in pixels.
 const int kStatusLeft = 35;
 // Colours: the dialog face, the edit field and text.
