@@ -92,6 +92,12 @@ bool ToolsPresent() { return access(kXvfb, X_OK) == 0 && access("/usr/bin/xdotoo
 struct VirtualServer {
   pid_t pid = 0;
   std::string display;  // ":N"
+  // Whether the server is ended with this object; not while a connection of
+  // this process's own windowed back-end still uses it.
+  bool stop_at_end = false;
+  ~VirtualServer() {
+    if (stop_at_end) Stop();
+  }
   bool Start() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -451,6 +457,7 @@ TEST(WindowedStart, TwentyStartsInARowEachShowTheFunctionSelection) {
     SCOPED_TRACE("start " + std::to_string(start));
     for (const char* side : {"ENDERR.DAT", "FILE_MSG.DAT", "NHSCALE.DAT"}) std::remove(side);
     VirtualServer server;
+    server.stop_at_end = true;
     ASSERT_TRUE(server.Start());
     const pid_t program = StartProbebench(server.display, {"--gnuplot", "/bin/true"});
     ASSERT_NE(program, 0);
@@ -474,7 +481,6 @@ TEST(WindowedStart, TwentyStartsInARowEachShowTheFunctionSelection) {
       waitpid(program, nullptr, 0);
     }
     if (watch != nullptr) XCloseDisplay(watch);
-    server.Stop();
     ASSERT_TRUE(shown) << (running && watch == nullptr ? "the server ended under the program"
                            : ended == -1              ? "no window in time"
                                                       : "the program ended: " + EndOf(ended))
