@@ -1,6 +1,7 @@
 // Option parsing and the set-up of the dialog back-end around WorkbenchMain.
 #include "frontend/command_line.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -58,10 +59,10 @@ std::string HelpText() {
       "\n"
       "Exit status: 0 at a normal end (also when the run is not confirmed); 1 when\n"
       "gnuplot or the engine is missing, the probe arrays do not fit in memory, a\n"
-      "file the run needs cannot be written, or the engine's results cannot be\n"
-      "trusted; 2 for a bad option, an unreadable answers file, an unwritable\n"
-      "transcript or plot directory, or an answers file that does not fit the\n"
-      "dialogs.\n";
+      "file the run needs cannot be written, the engine's results cannot be\n"
+      "trusted, or the dialog windows cannot be shown; 2 for a bad option, an\n"
+      "unreadable answers file, an unwritable transcript or plot directory, or an\n"
+      "answers file that does not fit the dialogs.\n";
 }
 
 namespace {
@@ -152,10 +153,21 @@ int ProbebenchMain(int argc, char** argv) {
   DialogLayerGuard guard;
   if (!options.answers.empty())
     SetDialogLayer(ScriptedDialogLayer(answers, record, std::cout, &std::cerr, SummaryInPlace()));
-  else if (WindowedDisplayAvailable())
+  else if (Display* display = OpenWindowedDisplay()) {
+    // The one connection of the windowed back-end: none is opened again.
+    std::string why;
+    if (!StartWindowedDialogs(display, why)) {
+      std::cerr << "probebench: the dialog windows cannot be shown: " << why << '\n';
+      return 1;
+    }
     SetDialogLayer(WindowedDialogLayer(record));
-  else
+  } else {
+    const char* named = std::getenv("DISPLAY");
+    if (named != nullptr && named[0] != '\0')
+      std::cerr << "probebench: cannot open the display \"" << named
+                << "\"; the dialogs are asked on the terminal\n";
     SetDialogLayer(ConsoleDialogLayer(std::cin, std::cout, record));
+  }
   try {
     const int status = WorkbenchMain();
     RemoveWorkerDirectories();
@@ -166,5 +178,10 @@ int ProbebenchMain(int argc, char** argv) {
     std::cout.flush();
     std::cerr << "probebench: " << e.message << '\n';
     return 2;
+  } catch (const WindowedDialogError& e) {
+    RemoveWorkerDirectories();
+    std::cout.flush();
+    std::cerr << "probebench: " << e.message << '\n';
+    return 1;
   }
 }

@@ -25,7 +25,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& options);
 
 // The program: options, back-end, then the main sequence. Exit status 0 at
 // a normal end or after --help, 1 after a failure of the main sequence
-// (WorkbenchMain), 2 for a bad option,
-// an unreadable answers file, an unwritable transcript or plot directory,
-// or an answers file that does not match the dialogs.
+// (WorkbenchMain) or when the dialog windows cannot be shown (the windowed
+// back-end does not start, or a dialog's window is not made), 2 for a bad
+// option, an unreadable answers file, an unwritable transcript or plot
+// directory, or an answers file that does not match the dialogs.
 int ProbebenchMain(int argc, char** argv);

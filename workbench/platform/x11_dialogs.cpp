@@ -7,6 +7,7 @@
 #include "platform/x11_dialogs.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -15,8 +16,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <future>
@@ -24,9 +29,18 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <system_error>
 #include <thread>
 
 #include "platform/answer_dialogs.h"
+
+// "Best Fitness This Run = " with the widest decimal text of a real with 15
+// digits (a minus, 15 digits, the point, the exponent's letter, sign and
+// four digits), the highest 16-bit probe number and the highest 32-bit step
+// number. Every other status line is shorter; the blanks after a line only
+// wipe out a longer earlier text and need not fit.
+const char* const LongestStatusLine =
+    "Best Fitness This Run = -1.23456789012345E+4931 @ Probe #32767, Step #2147483647";
 
 namespace {
 
@@ -36,13 +50,13 @@ const char kTranscriptSource[] = "window";
 const char kDefaultCaption[] = "probebench";
 // Core fonts tried in order: dialogs (6 by 13 pixels) and the progress
 // window, whose monospace fonts go from about 8 points at 96 dots per inch
-// down to the smallest; the first in which the longest status line fits the
-// window's width is taken.
+// down to the smallest, with the server's default font last; the progress
+// window takes the first in which the longest status line fits its width.
+// 4x6 goes by its full name: its short name is not an alias on every server.
 const char* const kDialogFonts[] = {"6x13", "fixed"};
-const char* const kProgressFonts[] = {"6x13", "6x12", "6x10", "6x9", "5x8", "5x7", "4x6", "fixed"};
-// The longest status line the optimizer writes: the run's best fitness with
-// 15 digits, 8 of them decimals, at a four-digit probe and step.
-const char kLongestStatusLine[] = "Best Fitness This Run = -1234567.12345678 @ Probe #4000, Step #1000";
+const char* const kProgressFonts[] = {"6x13", "6x12", "6x10", "6x9", "5x8", "5x7",
+                                      "-misc-fixed-medium-r-normal--6-60-75-75-c-40-iso8859-1",
+                                      "fixed"};
 // Left edge of the status lines in the progress window, in pixels.
 const int kStatusLeft = 35;
 // Colours: the dialog face, the edit field and text.
@@ -65,11 +79,13 @@ struct Control {
 };
 
 // What a form gives back when it ends: the command that ended it (a button
-// id, or 0 for the close box), the checked option and the edit text.
+// id, or 0 for the close box), the checked option and the edit text; or why
+// its window could not be made.
 struct FormResult {
   int command = 0;
   int checked = 0;
   std::string text;
+  std::string failure;
 };
 
 // A modal form: window, controls, the buttons Return and Escape press, the
@@ -113,14 +129,45 @@ struct UiState {
   ProgressState progress;
 };
 
-// The interface thread's state; created once, never destroyed, so that the
-// thread may still run while the process ends.
+// The interface thread's state; created once by a successful start, never
+// destroyed, so that the thread may still run while the process ends.
 UiState* g_ui = nullptr;
-std::once_flag g_ui_once;
-bool g_ui_ok = false;
 
-// Ignores X protocol errors (a focus request racing the window manager).
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+// Error code of the last window or pixmap that the server failed to create
+// or map (0: none since it was cleared). Only the thread making X calls
+// touches it: the starting thread, then the interface thread.
+int g_window_error = 0;
+
+// Notes the failures that leave a dialog without its window; every other
+// protocol error (a focus request racing the window manager) is ignored.
+int NoteXError(Display*, XErrorEvent* e) {
+  if (e->request_code == X_CreateWindow || e->request_code == X_CreatePixmap ||
+      e->request_code == X_MapWindow)
+    g_window_error = e->error_code;
+  return 0;
+}
+
+// Waits for the server to have handled every request so far; the reason the
+// window named caption could not be made, or "" when nothing failed.
+std::string WindowFailure(Display* dpy, const std::string& caption) {
+  XSync(dpy, False);
+  if (g_window_error == 0) return "";
+  char text[256] = {};
+  XGetErrorText(dpy, g_window_error, text, sizeof text);
+  g_window_error = 0;
+  return "the window \"" + caption + "\" could not be created (X error: " + text + ")";
+}
+
+// The interface's state for a dialog asked on the calling thread. Asking
+// one before a successful start is a fault of the program, never an answer.
+UiState& Ui() {
+  if (g_ui == nullptr) {
+    std::fputs("probebench: a windowed dialog was asked before the windowed dialogs started\n",
+               stderr);
+    std::abort();
+  }
+  return *g_ui;
+}
 
 // The first font of the list the server knows.
 template <size_t N>
@@ -285,7 +332,8 @@ void NameAndFixWindow(UiState& ui, Window win, const std::string& caption, const
   XSetWMProtocols(ui.dpy, win, &ui.wm_delete, 1);
 }
 
-// Opens a form centred on the screen and brings it to the front.
+// Opens a form centred on the screen and brings it to the front; when the
+// server cannot make its window, the waiting thread is told why at once.
 void OpenForm(UiState& ui, std::unique_ptr<Form> form) {
   const int screen = DefaultScreen(ui.dpy);
   form->rect.x = (DisplayWidth(ui.dpy, screen) - form->rect.w) / 2;
@@ -297,6 +345,13 @@ void OpenForm(UiState& ui, std::unique_ptr<Form> form) {
   XSelectInput(ui.dpy, form->win,
                ExposureMask | ButtonPressMask | KeyPressMask | StructureNotifyMask);
   XMapRaised(ui.dpy, form->win);
+  FormResult failed;
+  failed.failure = WindowFailure(ui.dpy, form->caption);
+  if (!failed.failure.empty()) {
+    XDestroyWindow(ui.dpy, form->win);
+    form->answer->set_value(failed);
+    return;
+  }
   const Window win = form->win;
   ui.forms[win] = std::move(form);
 }
@@ -436,30 +491,34 @@ void RedrawProgress(UiState& ui) {
   ShowProgress(ui);
 }
 
-// The largest progress font in which the longest status line fits a client
-// area that wide (the smallest there is when none fits).
+// The progress font of ChooseProgressFont among those the server has, for a
+// client area that wide (null when it has none of them).
 XFontStruct* ProgressFontFor(Display* dpy, int client_width) {
-  XFontStruct* chosen = nullptr;
+  std::vector<XFontStruct*> fonts;
+  std::vector<int> widths;
   for (const char* name : kProgressFonts) {
     XFontStruct* font = XLoadQueryFont(dpy, name);
-    if (font == nullptr) continue;
-    if (chosen != nullptr) XFreeFont(dpy, chosen);
-    chosen = font;
-    if (kStatusLeft + TextWidth(font, kLongestStatusLine) <= client_width) break;
+    fonts.push_back(font);
+    widths.push_back(font != nullptr ? TextWidth(font, LongestStatusLine) : 0);
   }
-  return chosen;
+  const int chosen = ChooseProgressFont(widths, client_width);
+  for (size_t k = 0; k < fonts.size(); ++k)
+    if (fonts[k] != nullptr && int(k) != chosen) XFreeFont(dpy, fonts[k]);
+  return chosen >= 0 ? fonts[size_t(chosen)] : nullptr;
 }
 
-// Opens the progress window with its client area at r.
-void OpenProgress(UiState& ui, const std::string& caption, const PixelRect& r) {
+// Opens the progress window with its client area at r, widened where even
+// the smallest font leaves the longest status line too wide for it; "" or
+// why the window could not be made.
+std::string OpenProgress(UiState& ui, const std::string& caption, const PixelRect& r) {
   ProgressState& p = ui.progress;
-  if (p.win != 0) return;
+  if (p.win != 0) return "";
   if (XFontStruct* font = ProgressFontFor(ui.dpy, r.w)) {
     XFreeFont(ui.dpy, ui.progress_font);
     ui.progress_font = font;
   }
   const int screen = DefaultScreen(ui.dpy);
-  p.w = std::max(r.w, 1);
+  p.w = std::max(ProgressClientWidth(r.w, TextWidth(ui.progress_font, LongestStatusLine)), 1);
   p.h = std::max(r.h, 1);
   p.win = XCreateSimpleWindow(ui.dpy, RootWindow(ui.dpy, screen), r.x, r.y, unsigned(p.w),
                               unsigned(p.h), 0, kBlack, kWhite);
@@ -470,6 +529,14 @@ void OpenProgress(UiState& ui, const std::string& caption, const PixelRect& r) {
   XFillRectangle(ui.dpy, p.pixmap, ui.gc, 0, 0, unsigned(p.w), unsigned(p.h));
   XSelectInput(ui.dpy, p.win, ExposureMask | StructureNotifyMask);
   XMapRaised(ui.dpy, p.win);
+  const std::string failure = WindowFailure(ui.dpy, caption);
+  if (!failure.empty()) {
+    XDestroyWindow(ui.dpy, p.win);
+    XFreePixmap(ui.dpy, p.pixmap);
+    p.win = 0;
+    p.pixmap = 0;
+  }
+  return failure;
 }
 
 // One X event, handed to the window it belongs to.
@@ -527,37 +594,23 @@ void UiLoop(UiState* ui) {
   }
 }
 
-// Opens the display and starts the interface thread (once).
-void StartUi() {
-  std::call_once(g_ui_once, [] {
-    UiState* ui = new UiState;  // lives until the process ends
-    ui->dpy = XOpenDisplay(nullptr);
-    if (ui->dpy == nullptr) return;
-    XSetErrorHandler(IgnoreXError);
-    ui->dialog_font = LoadFont(ui->dpy, kDialogFonts);
-    ui->progress_font = LoadFont(ui->dpy, kProgressFonts);
-    if (ui->dialog_font == nullptr || ui->progress_font == nullptr ||
-        ::pipe2(ui->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-      XCloseDisplay(ui->dpy);
-      return;
-    }
-    ui->gc = XCreateGC(ui->dpy, DefaultRootWindow(ui->dpy), 0, nullptr);
-    ui->wm_protocols = XInternAtom(ui->dpy, "WM_PROTOCOLS", False);
-    ui->wm_delete = XInternAtom(ui->dpy, "WM_DELETE_WINDOW", False);
-    g_ui = ui;
-    g_ui_ok = true;
-    std::thread(UiLoop, ui).detach();
-  });
+// The font names of a list, separated by commas, for a message.
+template <size_t N>
+std::string FontNames(const char* const (&names)[N]) {
+  std::string out;
+  for (const char* name : names) out += (out.empty() ? "" : ", ") + std::string(name);
+  return out;
 }
 
 // Queues a task for the interface thread and wakes it.
 void Post(std::function<void()> task) {
+  UiState& ui = Ui();
   {
-    std::lock_guard<std::mutex> hold(g_ui->lock);
-    g_ui->tasks.push_back(std::move(task));
+    std::lock_guard<std::mutex> hold(ui.lock);
+    ui.tasks.push_back(std::move(task));
   }
   const char one = 1;
-  ssize_t ignored = ::write(g_ui->wake[1], &one, 1);
+  ssize_t ignored = ::write(ui.wake[1], &one, 1);
   (void)ignored;
 }
 
@@ -568,7 +621,9 @@ FormResult RunForm(std::unique_ptr<Form> form) {
   form->answer = answer;
   Form* raw = form.release();
   Post([raw] { OpenForm(*g_ui, std::unique_ptr<Form>(raw)); });
-  return result.get();
+  FormResult r = result.get();
+  if (!r.failure.empty()) throw WindowedDialogError{r.failure};
+  return r;
 }
 
 // Lays out a message box: the text's lines above a row of buttons.
@@ -576,7 +631,7 @@ std::unique_ptr<Form> MessageForm(const std::string& text, const std::string& ca
                                   const std::vector<std::pair<int, std::string>>& buttons) {
   auto form = std::make_unique<Form>();
   form->caption = caption.empty() ? kDefaultCaption : caption;
-  XFontStruct* font = g_ui->dialog_font;
+  XFontStruct* font = Ui().dialog_font;
   const int line_h = font->ascent + font->descent + 2;
   const std::vector<std::string> lines = SplitLines(text);
   int text_w = 0;
@@ -602,8 +657,6 @@ const int kOk = 1, kCancel = 2, kYes = 6, kNo = 7;
 
 // Information box: the text and an OK button (Return, Escape, close: OK).
 void WindowedInfoBox(const std::string& text) {
-  StartUi();
-  if (!g_ui_ok) return;
   std::unique_ptr<Form> form = MessageForm(text, "", {{kOk, "OK"}});
   form->default_button = kOk;
   form->cancel_button = kOk;
@@ -612,8 +665,6 @@ void WindowedInfoBox(const std::string& text) {
 
 // Question box: Yes and No; only Yes (button, Return or Y) answers true.
 bool WindowedQuestionBox(const std::string& text, const std::string& title) {
-  StartUi();
-  if (!g_ui_ok) return false;
   std::unique_ptr<Form> form = MessageForm(text, title, {{kYes, "&Yes"}, {kNo, "&No"}});
   form->default_button = kYes;
   form->cancel_button = kNo;
@@ -623,11 +674,9 @@ bool WindowedQuestionBox(const std::string& text, const std::string& title) {
 // Input box: prompt, OK and Cancel beside it, the edit field below.
 std::string WindowedInputBox(const std::string& prompt, const std::string& title,
                              const std::string& default_answer) {
-  StartUi();
-  if (!g_ui_ok) return default_answer;
   auto form = std::make_unique<Form>();
   form->caption = title.empty() ? kDefaultCaption : title;
-  XFontStruct* font = g_ui->dialog_font;
+  XFontStruct* font = Ui().dialog_font;
   const int line_h = font->ascent + font->descent + 2;
   const std::vector<std::string> lines = SplitLines(prompt);
   int text_w = 0;
@@ -656,8 +705,6 @@ std::string WindowedInputBox(const std::string& prompt, const std::string& title
 
 // Option dialog: the checked option's id when OK ends it, 0 when closed.
 int WindowedOptionDialog(const std::string& title, const std::vector<DialogOption>& options) {
-  StartUi();
-  if (!g_ui_ok) return 0;
   auto form = std::make_unique<Form>();
   form->caption = title;
   form->rect = OptionDialogRect(options, 0);
@@ -682,43 +729,33 @@ int WindowedOptionDialog(const std::string& title, const std::vector<DialogOptio
 
 // Opens the progress window and waits until it exists.
 void WindowedProgressOpen(const std::string& caption, int32_t x, int32_t y, int32_t w, int32_t h) {
-  StartUi();
-  if (!g_ui_ok) return;
-  auto done = std::make_shared<std::promise<void>>();
-  std::future<void> opened = done->get_future();
-  Post([=] {
-    OpenProgress(*g_ui, caption, PixelRect{x, y, w, h});
-    done->set_value();
-  });
-  opened.wait();
+  auto done = std::make_shared<std::promise<std::string>>();
+  std::future<std::string> opened = done->get_future();
+  Post([=] { done->set_value(OpenProgress(*g_ui, caption, PixelRect{x, y, w, h})); });
+  const std::string failure = opened.get();
+  if (!failure.empty()) throw WindowedDialogError{failure};
 }
 
 // Buffers a status line for the next redraw.
 void WindowedProgressText(int32_t x, int32_t y, const std::string& text) {
-  StartUi();
-  if (!g_ui_ok) return;
-  std::lock_guard<std::mutex> hold(g_ui->progress.lock);
-  g_ui->progress.pending.push_back(ProgressState::Line{x, y, text});
+  ProgressState& p = Ui().progress;
+  std::lock_guard<std::mutex> hold(p.lock);
+  p.pending.push_back(ProgressState::Line{x, y, text});
 }
 
 // Asks the interface thread to draw the buffered lines (one request at a time).
 void WindowedProgressRedraw() {
-  StartUi();
-  if (!g_ui_ok) return;
   {
-    std::lock_guard<std::mutex> hold(g_ui->progress.lock);
-    if (g_ui->progress.redraw_posted) return;
-    g_ui->progress.redraw_posted = true;
+    ProgressState& p = Ui().progress;
+    std::lock_guard<std::mutex> hold(p.lock);
+    if (p.redraw_posted) return;
+    p.redraw_posted = true;
   }
   Post([] { RedrawProgress(*g_ui); });
 }
 
 // The screen's size in pixels, read on the interface thread.
 void WindowedDesktopSize(int32_t& width, int32_t& height) {
-  StartUi();
-  width = 1920;
-  height = 1080;
-  if (!g_ui_ok) return;
   auto size = std::make_shared<std::promise<std::pair<int, int>>>();
   std::future<std::pair<int, int>> got = size->get_future();
   Post([size] {
@@ -739,22 +776,80 @@ bool RightColumnLabel(const std::string& label) {
 
 }  // namespace
 
+// The first font that fits; else the narrowest, so that the window needs
+// widening as little as the fonts allow.
+int ChooseProgressFont(const std::vector<int>& line_widths, int client_width) {
+  int narrowest = -1;
+  for (size_t k = 0; k < line_widths.size(); ++k) {
+    const int w = line_widths[k];
+    if (w <= 0) continue;
+    if (kStatusLeft + w <= client_width) return int(k);
+    if (narrowest < 0 || w < line_widths[size_t(narrowest)]) narrowest = int(k);
+  }
+  return narrowest;
+}
+
+// Wide enough for the longest status line right of the lines' left edge.
+int ProgressClientWidth(int client_width, int line_width) {
+  return std::max(client_width, kStatusLeft + line_width);
+}
+
 // Measured on the interface thread, which owns the font.
 int ProgressTextWidth(const std::string& text) {
-  StartUi();
-  if (!g_ui_ok) return 0;
   auto width = std::make_shared<std::promise<int>>();
   std::future<int> got = width->get_future();
   Post([width, text] { width->set_value(TextWidth(g_ui->progress_font, text)); });
   return got.get();
 }
 
-// A probe connection that is closed again at once.
-bool WindowedDisplayAvailable() {
-  Display* dpy = XOpenDisplay(nullptr);
-  if (dpy == nullptr) return false;
-  XCloseDisplay(dpy);
-  return true;
+// The one connection of the windowed back-end.
+Display* OpenWindowedDisplay() { return XOpenDisplay(nullptr); }
+
+// Fonts, graphics context and window-manager atoms on the connection, then
+// the interface thread; the state lives until the process ends.
+bool StartWindowedDialogs(Display* dpy, std::string& why) {
+  why.clear();
+  if (dpy == nullptr) {
+    why = "there is no connection to the X display";
+    return false;
+  }
+  if (g_ui != nullptr) {
+    why = "the windowed dialogs were started already";
+    XCloseDisplay(dpy);
+    return false;
+  }
+  auto ui = std::make_unique<UiState>();
+  ui->dpy = dpy;
+  XSetErrorHandler(NoteXError);
+  ui->dialog_font = LoadFont(dpy, kDialogFonts);
+  ui->progress_font = LoadFont(dpy, kProgressFonts);
+  if (ui->dialog_font == nullptr) {
+    why = "the X server has no font for the dialogs (tried " + FontNames(kDialogFonts) + ")";
+  } else if (ui->progress_font == nullptr) {
+    why = "the X server has no font for the progress window (tried " +
+          FontNames(kProgressFonts) + ")";
+  } else if (::pipe2(ui->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    why = std::string("the interface thread's wake-up pipe cannot be made (") +
+          std::strerror(errno) + ")";
+  }
+  if (why.empty()) {
+    ui->gc = XCreateGC(dpy, DefaultRootWindow(dpy), 0, nullptr);
+    ui->wm_protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ui->wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    // Everything above is done before the thread exists: from then on only
+    // the interface thread makes X calls, so Xlib needs no locking.
+    try {
+      std::thread(UiLoop, ui.get()).detach();
+      g_ui = ui.release();
+      return true;
+    } catch (const std::system_error& e) {
+      why = std::string("the interface thread cannot be started (") + e.what() + ")";
+    }
+  }
+  for (int fd : ui->wake)
+    if (fd >= 0) ::close(fd);
+  XCloseDisplay(dpy);  // frees the fonts and the graphics context with it
+  return false;
 }
 
 // The table of windowed dialog routines, each recording its dialog after
