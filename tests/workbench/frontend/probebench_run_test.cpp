@@ -355,7 +355,7 @@ TEST(ProbebenchRun, EnginesSideBySideLeaveWhatOneAtATimeLeaves) {
   TempDir dir;
   // A stand-in engine whose gain grows with the dipole's length; it dies
   // without a listing for probe 3 at step 2 of every run, which costs that
-  // evaluation alone its gain.
+  // evaluation alone its gain; the run goes on, says so and ends with status 1.
   const std::string engine_lines = "case $deck in *'p= 3, j= 2'*) kill -KILL $$;; esac";
   std::map<std::string, std::string> trees[2];
   const int jobs[2] = {1, 4};
@@ -368,7 +368,7 @@ TEST(ProbebenchRun, EnginesSideBySideLeaveWhatOneAtATimeLeaves) {
         PROBEBENCH_PATH, {"--answers", kPbm1Answers, "--transcript", "PBM_1.transcript",
                           "--gnuplot", "/bin/true", "--jobs", std::to_string(jobs[k])});
     std::filesystem::current_path(dir.path);
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.status, 1) << run.err;
     trees[k] = TreeFiles(run_dir);
   }
   // Report, transcript, progress, messages, every plot command and data file,
@@ -379,6 +379,18 @@ TEST(ProbebenchRun, EnginesSideBySideLeaveWhatOneAtATimeLeaves) {
   EXPECT_EQ(trees[0], trees[1]);
   EXPECT_NE(trees[0]["PBM_1.DAT"].find("Total Function Evaluations:        1760\r"),
             std::string::npos);
+  // The 625 of the function plot, the 1760 of the matrix, 64 of the re-run
+  // (its best run has 16 probes); one failure in each of the 45 runs.
+  const std::string first = "run 1, step 2, probe 3 (killed by signal 9)";
+  const std::string& err = trees[0]["run.stderr"];
+  EXPECT_NE(err.find("An engine run failed: " + first + ". Its fitness is taken as 1; the run "
+                     "goes on and will end with status 1.\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("ERROR!  45 of 2449 engine runs failed; their fitness was taken as 1; the "
+                     "first: " + first + ".\n"),
+            std::string::npos)
+      << err;
   EXPECT_FALSE(std::filesystem::exists("jobs4/PBM1.jobs"));
 }
 
