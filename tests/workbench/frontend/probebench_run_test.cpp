@@ -373,40 +373,36 @@ TEST(ProbebenchRun, AntennaResultsThatCannotBeTrustedEndTheRunWithStatus1) {
 }
 
 TEST(ProbebenchRun, FailedEngineRunsAreToldAndTheRunEndsWithStatus1) {
-  // The engine fails for probe 2 at step 1 of every run; the runs go on.
-  const struct {
-    std::string engine_lines;
-    const char* reason;
-  } cases[] = {
-      {"case $deck in *'p= 2, j= 1'*) exit 1;; esac", "exit status 1"},
-      {"case $deck in *'p= 2, j= 1'*) g=9999999;; esac", "gain not a finite number: '9999999'"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.reason);
-    TempDir dir;
-    InstallFakeEngine("$g", "g=3.00; " + c.engine_lines);
-    const RunOutput run = RunCapturing(
-        PROBEBENCH_PATH, {"--answers", kPbm1Answers, "--transcript", "t", "--gnuplot", "/bin/true"});
-    EXPECT_EQ(run.status, 1);
-    const std::string first = std::string("run 1, step 1, probe 2 (") + c.reason + ")";
-    // Told when it happens, between the boxes of the run.
-    EXPECT_NE(run.err.find("Tot Runs= 44\nAn engine run failed: " + first +
-                           ". Its fitness is taken as 1; the run goes on and will end with "
-                           "status 1.\n"),
-              std::string::npos)
-        << run.err;
-    // Counted at the end, after the result boxes: 625 + 1760 + 64 engine runs.
-    const std::string box = "ERROR!  45 of 2449 engine runs failed; their fitness was taken as "
-                            "1; the first: " + first + ".";
-    EXPECT_EQ(run.err.substr(run.err.size() - box.size() - 1), box + "\n") << run.err;
-    const std::string t = ReadFile("t");
-    const std::string line = "INFO title=\"\" text=\"" + box + "\" default=\"\" answer=\"OK\" [auto]\n";
-    EXPECT_EQ(t.substr(t.size() - line.size()), line);
-    // The report is whole: heading, header, row 0, rule, 44 rows, total, rule, best row.
-    const std::string report = ReadFile("PBM_1.DAT");
-    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 51);
-    EXPECT_NE(report.find("Total Function Evaluations:        1760\r"), std::string::npos);
-  }
+  // At step 1 of every run the engine stops with status 1 for probe 2 and
+  // prints a gain too large for probe 3; the runs go on.
+  TempDir dir;
+  InstallFakeEngine("$g", "g=3.00; case $deck in *'p= 2, j= 1'*) exit 1;; "
+                          "*'p= 3, j= 1'*) g=9999999;; esac");
+  const RunOutput run = RunCapturing(
+      PROBEBENCH_PATH, {"--answers", kPbm1Answers, "--transcript", "t", "--gnuplot", "/bin/true"});
+  EXPECT_EQ(run.status, 1);
+  const std::string first = "run 1, step 1, probe 2 (exit status 1)";
+  // Told when it happens, between the boxes of the run.
+  EXPECT_NE(run.err.find("Tot Runs= 44\nAn engine run failed: " + first +
+                         ". Its fitness is taken as 1; the run goes on and will end with "
+                         "status 1.\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("probe 3"), std::string::npos) << run.err;
+  // Counted at the end, after the result boxes: two failures in each of the
+  // 45 runs, of 625 + 1760 + 64 engine runs.
+  const std::string box = "ERROR!  90 of 2449 engine runs failed; their fitness was taken as 1; "
+                          "the first: " + first + ".";
+  ASSERT_GT(run.err.size(), box.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - box.size() - 1), box + "\n") << run.err;
+  const std::string t = ReadFile("t");
+  const std::string line = "INFO title=\"\" text=\"" + box + "\" default=\"\" answer=\"OK\" [auto]\n";
+  ASSERT_GT(t.size(), line.size());
+  EXPECT_EQ(t.substr(t.size() - line.size()), line);
+  // The report is whole: heading, header, row 0, rule, 44 rows, total, rule, best row.
+  const std::string report = ReadFile("PBM_1.DAT");
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 51);
+  EXPECT_NE(report.find("Total Function Evaluations:        1760\r"), std::string::npos);
 }
 
 namespace {
