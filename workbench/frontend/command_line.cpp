@@ -8,6 +8,7 @@
 #include <iostream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "frontend/main_sequence.h"
@@ -94,11 +95,18 @@ bool ReadJobs(const std::string& text, int& jobs) {
 
 // The end of an interrupted run, on the thread that watches for the
 // signals once the engines are ended: the worker directories go, the status
-// lines written so far reach their file, and one line on standard error
-// (after a line end on a terminal, where a progress line or "^C" may stand).
+// lines written so far reach their file (unless the main thread is inside
+// a write to standard output, which may be blocked on a full pipe), and one
+// line on standard error (after a line end on a terminal, where a progress
+// line or "^C" may stand). The main thread may still be writing until the
+// process ends: standard output and error then go to /dev/null, so that the
+// line stays the last.
 void EndInterruptedRun(int signal) {
   CloseWorkerDirectories();
-  std::fflush(stdout);
+  if (::ftrylockfile(stdout) == 0) {
+    ::fflush_unlocked(stdout);
+    ::funlockfile(stdout);
+  }
   const std::string line = std::string(isatty(2) == 1 ? "\n" : "") +
                            "probebench: run interrupted by " +
                            (signal == SIGINT ? "SIGINT" : "SIGTERM") +
@@ -108,6 +116,11 @@ void EndInterruptedRun(int signal) {
     const ssize_t n = ::write(2, line.data() + done, line.size() - done);
     if (n <= 0) break;
     done += static_cast<size_t>(n);
+  }
+  const int null = ::open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    ::dup2(null, 1);
+    ::dup2(null, 2);
   }
 }
 
