@@ -137,9 +137,10 @@ std::string DeckPlace(const std::string& batch, const std::string& item, size_t 
 // Takes one evaluation's result on the calling thread: its failure, the
 // warning of an engine that could not be started (once per start of the
 // workbench), its fitness and its record in EngineRuns (the first failure
-// told in a notice). False when the evaluation cannot be trusted.
-bool TakeEngineRun(const EngineRun& run, const std::string& place, Real& fitness,
-                   int& listings) {
+// told in a notice, with the place of deck k of the batch). False when the
+// evaluation cannot be trusted.
+bool TakeEngineRun(const EngineRun& run, const std::string& batch, const std::string& item,
+                   size_t k, Real& fitness, int& listings) {
   if (!run.failure.empty()) {
     EvaluationFailure = run.failure;
     return false;
@@ -157,7 +158,7 @@ bool TakeEngineRun(const EngineRun& run, const std::string& place, Real& fitness
   }
   fitness = 1;
   if (++EngineRuns.failed == 1) {
-    EngineRuns.first = place + " (" + why + ")";
+    EngineRuns.first = DeckPlace(batch, item, k) + " (" + why + ")";
     Notice("An engine run failed: " + EngineRuns.first +
            ". Its fitness is taken as 1; the run goes on and will end with status 1.");
   }
@@ -213,8 +214,7 @@ int EvaluateInTurn(const std::string& stem, const std::vector<std::vector<std::s
                    const std::string& batch, const std::string& item, std::vector<Real>& fitness) {
   int listings = 0;
   for (size_t k = 0; k < decks.size() && EvaluationFailure.empty(); ++k)
-    TakeEngineRun(RunEngineOnDeck("", stem, decks[k], ""), DeckPlace(batch, item, k), fitness[k],
-                  listings);
+    TakeEngineRun(RunEngineOnDeck("", stem, decks[k], ""), batch, item, k, fitness[k], listings);
   return listings;
 }
 
@@ -247,7 +247,7 @@ int EvaluateSideBySide(const std::string& stem, const std::vector<std::vector<st
 
   int listings = 0;
   for (size_t k = 0; k < count; ++k)
-    if (!TakeEngineRun(runs[k], DeckPlace(batch, item, k), fitness[k], listings)) return listings;
+    if (!TakeEngineRun(runs[k], batch, item, k, fitness[k], listings)) return listings;
   TakeWorkerFiles(directories[static_cast<size_t>(worker_of[count - 1])], stem);
   return listings;
 }
