@@ -1,12 +1,15 @@
 // Option parsing and the set-up of the dialog back-end around WorkbenchMain.
 #include "frontend/command_line.h"
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "frontend/main_sequence.h"
@@ -58,11 +61,14 @@ std::string HelpText() {
       "questions on the terminal (Enter keeps the default, <cancel> cancels).\n"
       "\n"
       "Exit status: 0 at a normal end (also when the run is not confirmed); 1 when\n"
-      "gnuplot or the engine is missing, the probe arrays do not fit in memory, a\n"
-      "file the run needs cannot be written, the engine's results cannot be\n"
-      "trusted, or the dialog windows cannot be shown; 2 for a bad option, an\n"
-      "unreadable answers file, an unwritable transcript or plot directory, or an\n"
-      "answers file that does not fit the dialogs.\n";
+      "gnuplot or the engine is missing or cannot be run, the probe arrays do not\n"
+      "fit in memory, a file the run needs cannot be written, the engine's results\n"
+      "cannot be trusted, engine runs failed (their fitness was taken as 1; the run\n"
+      "goes on and a box counts them at the end), or the dialog windows cannot be\n"
+      "shown; 2 for a bad option, an unreadable answers file, an unwritable\n"
+      "transcript or plot directory, or an answers file that does not fit the\n"
+      "dialogs; 130 after Ctrl-C (SIGINT) and 143 after SIGTERM, which end the\n"
+      "engines and remove the worker directories.\n";
 }
 
 namespace {
@@ -89,10 +95,41 @@ bool ReadJobs(const std::string& text, int& jobs) {
   return jobs >= 1 && jobs <= kMaxJobs;
 }
 
+// The end of an interrupted run, on the thread that watches for the
+// signals once the engines are ended: the worker directories go, the status
+// lines written so far reach their file (unless the main thread is inside
+// a write to standard output, which may be blocked on a full pipe), and one
+// line on standard error (after a line end on a terminal, where a progress
+// line or "^C" may stand). The main thread may still be writing until the
+// process ends: standard output and error then go to /dev/null, so that the
+// line stays the last.
+void EndInterruptedRun(int signal) {
+  CloseWorkerDirectories();
+  if (::ftrylockfile(stdout) == 0) {
+    ::fflush_unlocked(stdout);
+    ::funlockfile(stdout);
+  }
+  const std::string line = std::string(isatty(2) == 1 ? "\n" : "") +
+                           "probebench: run interrupted by " +
+                           (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                           "; the engines it started were ended and its worker directories "
+                           "removed.\n";
+  for (size_t done = 0; done < line.size();) {
+    const ssize_t n = ::write(2, line.data() + done, line.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const int null = ::open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+  }
+}
+
 }  // namespace
 
 // Each option but --help takes the next word as its value.
-bool ParseCommandLine(int argc, char** argv, CommandLine& options) {
+bool ParseCommandLine(int argc, char** argv, CommandLine& options, std::string& error) {
   for (int k = 1; k < argc; ++k) {
     const std::string word = argv[k];
     if (word == "--help") {
@@ -105,7 +142,16 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& options) {
     if (word == "--plots") value = &options.plots;
     if (word == "--gnuplot") value = &options.gnuplot;
     if (word == "--jobs") value = &options.jobs;
-    if (value == nullptr || k + 1 >= argc || argv[k + 1][0] == '\0') return false;
+    if (value == nullptr) {
+      error = (word.compare(0, 1, "-") == 0 ? "unknown option '" : "unexpected argument '") +
+              word + "'";
+      return false;
+    }
+    if (k + 1 >= argc || argv[k + 1][0] == '\0') {
+      error = word + " takes a value" +
+              std::string(k + 1 >= argc ? " (none given)" : " (got an empty one)");
+      return false;
+    }
     *value = argv[++k];
   }
   return true;
@@ -115,9 +161,14 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& options) {
 int ProbebenchMain(int argc, char** argv) {
   CommandLine options;
   int jobs = ProcessorCount();
-  if (!ParseCommandLine(argc, argv, options) ||
-      (!options.jobs.empty() && !ReadJobs(options.jobs, jobs))) {
-    std::cerr << UsageText << "\n(probebench --help explains the options)\n";
+  std::string error;
+  if (ParseCommandLine(argc, argv, options, error) && !options.jobs.empty() &&
+      !ReadJobs(options.jobs, jobs))
+    error = "--jobs takes a count from 1 to " + std::to_string(kMaxJobs) + " (got '" +
+            options.jobs + "')";
+  if (!error.empty()) {
+    std::cerr << "probebench: " << error << '\n'
+              << UsageText << "\n(probebench --help explains the options)\n";
     return 2;
   }
   if (options.help) {
@@ -148,6 +199,8 @@ int ProbebenchMain(int argc, char** argv) {
   }
   if (!options.gnuplot.empty()) PlotterPath = options.gnuplot;
   EngineJobs = jobs;
+  // Before any thread of the back-end or of the engines exists.
+  WatchInterrupts(EndInterruptedRun);
 
   std::ostream* record = options.transcript.empty() ? nullptr : &transcript;
   DialogLayerGuard guard;
@@ -158,6 +211,7 @@ int ProbebenchMain(int argc, char** argv) {
     std::string why;
     if (!StartWindowedDialogs(display, why)) {
       std::cerr << "probebench: the dialog windows cannot be shown: " << why << '\n';
+      EndInterruptWatch();
       return 1;
     }
     SetDialogLayer(WindowedDialogLayer(record));
@@ -172,16 +226,19 @@ int ProbebenchMain(int argc, char** argv) {
     const int status = WorkbenchMain();
     RemoveWorkerDirectories();
     std::cout.flush();
+    EndInterruptWatch();
     return status;
   } catch (const DialogScriptError& e) {
     RemoveWorkerDirectories();
     std::cout.flush();
     std::cerr << "probebench: " << e.message << '\n';
+    EndInterruptWatch();
     return 2;
   } catch (const WindowedDialogError& e) {
     RemoveWorkerDirectories();
     std::cout.flush();
     std::cerr << "probebench: " << e.message << '\n';
+    EndInterruptWatch();
     return 1;
   }
 }

@@ -20,13 +20,16 @@ extern const char* const UsageText;
 // back-ends and the exit statuses.
 std::string HelpText();
 
-// Parses argv[1..]; false for an unknown option or a missing value.
-bool ParseCommandLine(int argc, char** argv, CommandLine& options);
+// Parses argv[1..]; false for an unknown option or a missing value, with
+// error naming it ("unknown option '--jbos'").
+bool ParseCommandLine(int argc, char** argv, CommandLine& options, std::string& error);
 
 // The program: options, back-end, then the main sequence. Exit status 0 at
 // a normal end or after --help, 1 after a failure of the main sequence
 // (WorkbenchMain) or when the dialog windows cannot be shown (the windowed
 // back-end does not start, or a dialog's window is not made), 2 for a bad
 // option, an unreadable answers file, an unwritable transcript or plot
-// directory, or an answers file that does not match the dialogs.
+// directory, or an answers file that does not match the dialogs; 130 after
+// SIGINT and 143 after SIGTERM, which end the engines, remove the worker
+// directories and say so on standard error.
 int ProbebenchMain(int argc, char** argv);

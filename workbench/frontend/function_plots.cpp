@@ -74,7 +74,7 @@ void PlotFunctionSurface(std::string& FunctionName, Array1<Real>& XiMin, Array1<
     }
   }
   if (antenna != 0) {
-    EvaluateAntennaDecks(antenna, decks, "the function plot", zs);
+    EvaluateAntennaDecks(antenna, decks, "the function plot", "grid point", zs);
     if (!EvaluationFailure.empty()) return;
   }
   std::vector<std::string> lines;

@@ -160,7 +160,7 @@ bool CreateProbeArrays(int16_t Np, int16_t Nd, int32_t Nt, Array3<Real>& R, Arra
 }
 
 // Steps 1 to 22 of the workbench's life.
-int WorkbenchMain() {
+static int WorkbenchSteps() {
   std::string FunctionName;
   int16_t Nd = 0, Np = 0;
   int32_t Nt = 0;
@@ -175,6 +175,8 @@ int WorkbenchMain() {
 
   InitialProbePicture = PictureInitialProbes;
   EvaluationFailure.clear();
+  EvaluationRun.clear();
+  EngineRuns = EngineRunRecord{};
   EngineStartWarned = false;
 
   FillFoxholeA();
@@ -190,8 +192,12 @@ int WorkbenchMain() {
     InfoBox("WARNING!  'wgnuplot.exe' not found.  Run terminated." + TriedLine("wgnuplot.exe"));
     return 1;
   }
-  if (!ProgramExists("VRX1500.EXE")) {
-    InfoBox("WARNING!  'VRX1500.EXE' not found.  Run terminated." + TriedLine("VRX1500.EXE"));
+  if (const int engine_error = ProgramRunError("VRX1500.EXE"); engine_error != 0) {
+    const bool missing = engine_error == ENOENT || engine_error == ENOTDIR;
+    InfoBox("WARNING!  'VRX1500.EXE' " +
+            (missing ? std::string("not found")
+                     : "cannot be run (" + std::string(std::strerror(engine_error)) + ")") +
+            ".  Run terminated." + TriedLine("VRX1500.EXE"));
     return 1;
   }
 
@@ -286,6 +292,7 @@ int WorkbenchMain() {
       Beta = SavedBeta;
       Frep = SavedFrep;
       RestoreDecisionSpace(Nd, XiMin, XiMax, XiMinStart, XiMaxStart);
+      EvaluationRun = "run " + Plain(RunNo);
       RunOptimizer(Nd, Np, Nt, G, DelT, Alpha, Beta, Frep, R, A, M, XiMin, XiMax, Ldiag, InitProbes,
                    InitAccel, FrepMode, FunctionName, LastStep, EarlyTerm, BestFitness, GammaIndex,
                    NGamma, Gamma, BestOverall, AdaptiveDS, NpNdMax, NpNdMin, RunNo, TotRuns);
@@ -333,6 +340,7 @@ int WorkbenchMain() {
     return 1;
   }
   RestoreDecisionSpace(Nd, XiMin, XiMax, XiMinStart, XiMaxStart);
+  EvaluationRun = "the re-run of run " + Plain(BestRunNo);
   RunOptimizer(Nd, Np, Nt, G, DelT, Alpha, Beta, Frep, R, A, M, XiMin, XiMax, Ldiag, InitProbes,
                InitAccel, FrepMode, FunctionName, LastStep, EarlyTerm, BestFitness, BestGammaIndex,
                NGamma, Gamma, BestOverall, AdaptiveDS, NpNdMax, NpNdMin, RunNo, TotRuns);
@@ -378,4 +386,15 @@ int WorkbenchMain() {
     DeleteProbeFiles();
   }
   return 0;
+}
+
+// The steps, then the account of the engine runs that failed along the way
+// (their fitness was taken as 1): a box, and status 1 for a run that would
+// otherwise have ended well.
+int WorkbenchMain() {
+  const int status = WorkbenchSteps();
+  if (EngineRuns.failed == 0) return status;
+  InfoBox("ERROR!  " + Plain(EngineRuns.failed) + " of " + Plain(EngineRuns.runs) +
+          " engine runs failed; their fitness was taken as 1; the first: " + EngineRuns.first + ".");
+  return status == 0 ? 1 : status;
 }

@@ -149,7 +149,8 @@ void Pbm5Cards(std::vector<std::string>& cards, Array3<Real>& R, int16_t Nd, int
 // A single evaluation of problem n for probe p at step j.
 Real EvaluateAntenna(int n, Array3<Real>& R, int16_t& Nd, int16_t& p, int32_t& j) {
   std::vector<Real> fitness;
-  EvaluateAntennaDecks(n, {AntennaDeckCards(n, R, Nd, p, j)}, "", fitness);
+  EvaluateAntennaDecks(n, {AntennaDeckCards(n, R, Nd, p, j)}, "",
+                       "probe " + std::to_string(p) + " at step " + std::to_string(j), fitness);
   return fitness.front();
 }
 

@@ -85,7 +85,7 @@ void EvaluateProbes(Array3<Real>& R, int16_t& Nd, const int16_t& Np, int32_t& j,
   decks.reserve(static_cast<size_t>(Np > 0 ? Np : 0));
   for (int16_t p = 1; p <= Np; ++p) decks.push_back(AntennaDeckCards(n, R, Nd, p, j));
   std::vector<Real> fitness;
-  EvaluateAntennaDecks(n, decks, "step " + std::to_string(j), fitness);
+  EvaluateAntennaDecks(n, decks, "step " + std::to_string(j), "probe", fitness);
   for (int16_t p = 1; p <= Np; ++p) M(p, j) = fitness[static_cast<size_t>(p - 1)];
 }
 

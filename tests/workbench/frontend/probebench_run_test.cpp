@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -173,13 +178,27 @@ TEST(ProbebenchRun, StartChecksEndTheRunBeforeAnythingIsWritten) {
     EXPECT_EQ(run.err, std::string(c.message) + "\nTried: " + tried + "\n");
     EXPECT_FALSE(std::filesystem::exists("ENDERR.DAT"));
   }
-  // An engine that is there but may not be executed is missing too.
-  TempDir dir;
-  WriteFile("VRX1500", "#!/bin/sh\n");
-  WriteFile("a.answers", "GP\n");
-  EXPECT_EQ(RunCapturing(PROBEBENCH_PATH, {"--answers", "a.answers", "--gnuplot", "/bin/true"}).status,
-            1);
-  EXPECT_FALSE(std::filesystem::exists("ENDERR.DAT"));
+  // An engine that is there but cannot be executed ends the run the same
+  // way, saying why (the superuser too may only run a file with an x bit).
+  const struct {
+    bool directory;
+    const char* why;
+  } unrunnable[] = {{false, "Permission denied"}, {true, "Is a directory"}};
+  for (const auto& c : unrunnable) {
+    TempDir dir;
+    if (c.directory)
+      std::filesystem::create_directory("VRX1500");
+    else
+      WriteFile("VRX1500", "#!/bin/sh\n");
+    WriteFile("a.answers", "GP\n");
+    const RunOutput run =
+        RunCapturing(PROBEBENCH_PATH, {"--answers", "a.answers", "--gnuplot", "/bin/true"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("WARNING!  'VRX1500.EXE' cannot be run (") + c.why +
+                           ").  Run terminated.\nTried: " +
+                           std::filesystem::current_path().string() + "/VRX1500\n");
+    EXPECT_FALSE(std::filesystem::exists("ENDERR.DAT"));
+  }
 }
 
 TEST(ProbebenchRun, AScriptThatNoLongerMatchesStopsWithStatus2) {
@@ -212,15 +231,30 @@ TEST(ProbebenchRun, ProbeArraysThatCannotBeHeldEndTheRunWithStatus1) {
 TEST(ProbebenchRun, CommandLineErrorsGiveStatus2AndHelpExplainsEveryOption) {
   TempDir dir;
   InstallEngine();
-  const std::vector<std::vector<std::string>> cases = {
-      {"--answers"},
-      {"--answers", "missing.answers"},
-      {"--plots", "x", "extra"},
-      {"--bogus"},
-      {"--transcript", "no/such/dir/t", "--answers", "a.answers"},
+  // The first line of standard error names what was wrong; a usage error
+  // adds the usage.
+  const std::string usage =
+      "usage: probebench [--answers FILE] [--transcript FILE] [--plots DIR] [--gnuplot PATH]"
+      " [--jobs N] [--help]\n(probebench --help explains the options)\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--answers"}, "probebench: --answers takes a value (none given)\n" + usage},
+      {{"--answers", ""}, "probebench: --answers takes a value (got an empty one)\n" + usage},
+      {{"--answers", "missing.answers"}, "probebench: cannot read the answers file missing.answers\n"},
+      {{"--plots", "x", "extra"}, "probebench: unexpected argument 'extra'\n" + usage},
+      {{"--bogus"}, "probebench: unknown option '--bogus'\n" + usage},
+      {{"--jbos", "4", "--answers", "a.answers"}, "probebench: unknown option '--jbos'\n" + usage},
+      {{"--transcript", "no/such/dir/t", "--answers", "a.answers"},
+       "probebench: cannot write the transcript no/such/dir/t\n"},
   };
   WriteFile("a.answers", "GP\n");
-  for (const auto& args : cases) EXPECT_EQ(RunProbebench(args), 2) << args[0];
+  for (const auto& c : cases) {
+    const RunOutput run = RunCapturing(PROBEBENCH_PATH, c.args);
+    EXPECT_EQ(run.status, 2) << c.args[0];
+    EXPECT_EQ(run.err, c.err);
+  }
   EXPECT_FALSE(std::filesystem::exists("ENDERR.DAT"));
 
   const RunOutput help = RunCapturing(PROBEBENCH_PATH, {"--help"});
@@ -338,6 +372,39 @@ TEST(ProbebenchRun, AntennaResultsThatCannotBeTrustedEndTheRunWithStatus1) {
   }
 }
 
+TEST(ProbebenchRun, FailedEngineRunsAreToldAndTheRunEndsWithStatus1) {
+  // At step 1 of every run the engine stops with status 1 for probe 2 and
+  // prints a gain too large for probe 3; the runs go on.
+  TempDir dir;
+  InstallFakeEngine("$g", "g=3.00; case $deck in *'p= 2, j= 1'*) exit 1;; "
+                          "*'p= 3, j= 1'*) g=9999999;; esac");
+  const RunOutput run = RunCapturing(
+      PROBEBENCH_PATH, {"--answers", kPbm1Answers, "--transcript", "t", "--gnuplot", "/bin/true"});
+  EXPECT_EQ(run.status, 1);
+  const std::string first = "run 1, step 1, probe 2 (exit status 1)";
+  // Told when it happens, between the boxes of the run.
+  EXPECT_NE(run.err.find("Tot Runs= 44\nAn engine run failed: " + first +
+                         ". Its fitness is taken as 1; the run goes on and will end with "
+                         "status 1.\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("probe 3"), std::string::npos) << run.err;
+  // Counted at the end, after the result boxes: two failures in each of the
+  // 45 runs, of 625 + 1760 + 64 engine runs.
+  const std::string box = "ERROR!  90 of 2449 engine runs failed; their fitness was taken as 1; "
+                          "the first: " + first + ".";
+  ASSERT_GT(run.err.size(), box.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - box.size() - 1), box + "\n") << run.err;
+  const std::string t = ReadFile("t");
+  const std::string line = "INFO title=\"\" text=\"" + box + "\" default=\"\" answer=\"OK\" [auto]\n";
+  ASSERT_GT(t.size(), line.size());
+  EXPECT_EQ(t.substr(t.size() - line.size()), line);
+  // The report is whole: heading, header, row 0, rule, 44 rows, total, rule, best row.
+  const std::string report = ReadFile("PBM_1.DAT");
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 51);
+  EXPECT_NE(report.find("Total Function Evaluations:        1760\r"), std::string::npos);
+}
+
 namespace {
 
 // Every regular file below the directory by its path relative to it.
@@ -355,7 +422,7 @@ TEST(ProbebenchRun, EnginesSideBySideLeaveWhatOneAtATimeLeaves) {
   TempDir dir;
   // A stand-in engine whose gain grows with the dipole's length; it dies
   // without a listing for probe 3 at step 2 of every run, which costs that
-  // evaluation alone its gain.
+  // evaluation alone its gain; the run goes on, says so and ends with status 1.
   const std::string engine_lines = "case $deck in *'p= 3, j= 2'*) kill -KILL $$;; esac";
   std::map<std::string, std::string> trees[2];
   const int jobs[2] = {1, 4};
@@ -368,7 +435,7 @@ TEST(ProbebenchRun, EnginesSideBySideLeaveWhatOneAtATimeLeaves) {
         PROBEBENCH_PATH, {"--answers", kPbm1Answers, "--transcript", "PBM_1.transcript",
                           "--gnuplot", "/bin/true", "--jobs", std::to_string(jobs[k])});
     std::filesystem::current_path(dir.path);
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.status, 1) << run.err;
     trees[k] = TreeFiles(run_dir);
   }
   // Report, transcript, progress, messages, every plot command and data file,
@@ -379,15 +446,130 @@ TEST(ProbebenchRun, EnginesSideBySideLeaveWhatOneAtATimeLeaves) {
   EXPECT_EQ(trees[0], trees[1]);
   EXPECT_NE(trees[0]["PBM_1.DAT"].find("Total Function Evaluations:        1760\r"),
             std::string::npos);
+  // The 625 of the function plot, the 1760 of the matrix, 64 of the re-run
+  // (its best run has 16 probes); one failure in each of the 45 runs.
+  const std::string first = "run 1, step 2, probe 3 (killed by signal 9)";
+  const std::string& err = trees[0]["run.stderr"];
+  EXPECT_NE(err.find("An engine run failed: " + first + ". Its fitness is taken as 1; the run "
+                     "goes on and will end with status 1.\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("ERROR!  45 of 2449 engine runs failed; their fitness was taken as 1; the "
+                     "first: " + first + ".\n"),
+            std::string::npos)
+      << err;
   EXPECT_FALSE(std::filesystem::exists("jobs4/PBM1.jobs"));
+}
+
+namespace {
+
+// Starts probebench with the arguments in the current directory without
+// waiting, its standard output and error in run.stdout and run.stderr; its
+// SIGINT and SIGTERM take their default action, whatever the tests inherit.
+pid_t StartProbebench(const std::vector<std::string>& args) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "run.stdout", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  posix_spawn_file_actions_addopen(&fa, 2, "run.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  posix_spawnattr_t sa;
+  posix_spawnattr_init(&sa);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&sa, &signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  posix_spawnattr_setsigdefault(&sa, &signals);
+  posix_spawnattr_setflags(&sa, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::vector<std::string> words = {PROBEBENCH_PATH};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  setenv("PROBEBENCH_FIXED_TIME", kFixedTime, 1);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, PROBEBENCH_PATH, &fa, &sa, argv.data(), environ) != 0) pid = -1;
+  unsetenv("PROBEBENCH_FIXED_TIME");
+  posix_spawnattr_destroy(&sa);
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// The pids the blocking stand-in engine wrote into the directory, one file
+// "engine.PID" each.
+std::vector<pid_t> EnginePids(const std::string& directory) {
+  std::vector<pid_t> pids;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("engine.", 0) == 0 && name.find(".tmp") == std::string::npos)
+      pids.push_back(static_cast<pid_t>(std::stol(name.substr(7))));
+  }
+  return pids;
+}
+
+}  // namespace
+
+TEST(ProbebenchRun, AnInterruptEndsTheEnginesRemovesTheWorkersAndSaysSo) {
+  const struct {
+    int signal;
+    int jobs;
+    const char* name;
+  } cases[] = {{SIGTERM, 3, "SIGTERM"}, {SIGINT, 1, "SIGINT"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory("pids");
+    const std::string pids_dir = std::filesystem::absolute("pids").string();
+    // Each engine names itself in pids/ (whole, by a rename) and then blocks.
+    InstallFakeEngine("3.00", "echo > \"" + pids_dir + "/engine.$$.tmp\" && mv \"" + pids_dir +
+                                  "/engine.$$.tmp\" \"" + pids_dir + "/engine.$$\"; exec sleep 600");
+    const pid_t pid = StartProbebench({"--answers", kPbm1Answers, "--transcript", "t", "--gnuplot",
+                                       "/bin/true", "--jobs", std::to_string(c.jobs)});
+    ASSERT_GT(pid, 0);
+    // Waits until every worker's engine runs (the first batch is the
+    // function plot's), unless probebench ends first.
+    int status = 0;
+    pid_t ended = 0;
+    while (EnginePids(pids_dir).size() < static_cast<size_t>(c.jobs) &&
+           (ended = waitpid(pid, &status, WNOHANG)) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(ended, 0) << "probebench ended early: " << ReadFile("run.stderr");
+    if (c.jobs > 1) {
+      EXPECT_TRUE(std::filesystem::is_directory("PBM1.jobs"));
+    }
+    ASSERT_EQ(kill(pid, c.signal), 0);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << status;
+    EXPECT_EQ(ReadFile("run.stderr"),
+              "Begin computing plot of function PBM_1?  May take a while - be patient...\n"
+              "probebench: run interrupted by " + std::string(c.name) +
+                  "; the engines it started were ended and its worker directories removed.\n");
+    EXPECT_FALSE(std::filesystem::exists("PBM1.jobs"));
+    // Every engine it started has ended and been reaped by it.
+    const std::vector<pid_t> engines = EnginePids(pids_dir);
+    EXPECT_EQ(engines.size(), static_cast<size_t>(c.jobs));
+    for (const pid_t engine : engines) {
+      errno = 0;
+      const bool gone = kill(engine, 0) == -1 && errno == ESRCH;
+      EXPECT_TRUE(gone) << engine;
+      if (!gone) kill(engine, SIGKILL);  // not left behind by a failing test
+    }
+  }
 }
 
 TEST(ProbebenchRun, JobsMustBeACount) {
   TempDir dir;
   InstallEngine();
   WriteFile("a.answers", "GP\n");
-  for (const char* bad : {"0", "-2", "x", "2x", "1025", "100000"})
-    EXPECT_EQ(RunProbebench({"--answers", "a.answers", "--jobs", bad}), 2) << bad;
+  for (const char* bad : {"0", "-2", "x", "2x", "1025", "100000"}) {
+    const RunOutput run = RunCapturing(PROBEBENCH_PATH, {"--answers", "a.answers", "--jobs", bad});
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_EQ(run.err.rfind(std::string("probebench: --jobs takes a count from 1 to 1024 (got '") +
+                                bad + "')\nusage: probebench ",
+                            0),
+              0u)
+        << run.err;
+  }
   EXPECT_FALSE(std::filesystem::exists("ENDERR.DAT"));
   // The largest count the help names is taken (the script ends before the run).
   EXPECT_EQ(RunProbebench({"--answers", "a.answers", "--jobs", "1024", "--gnuplot", "/bin/true"}), 0);

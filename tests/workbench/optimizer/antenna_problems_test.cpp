@@ -3,8 +3,9 @@
 // one evaluation loop through a stand-in engine (deck written before the
 // start, the old listing removed, the start failure warned once, the child
 // hidden with no inherited descriptors), and the probes of a step as one
-// batch (a failed engine run costs only its own probe; a deck or listing
-// that fails, or a step without any listing, makes the results untrusted).
+// batch (a failed engine run costs only its own probe and is recorded with
+// its place and reason, the first in deck order; a deck or listing that
+// fails, or a step without any listing, makes the results untrusted).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,10 +85,14 @@ class AntennaDir : public ::testing::Test {
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     EngineStartWarned = false;
     EvaluationFailure.clear();
+    EvaluationRun.clear();
+    EngineRuns = EngineRunRecord{};
     AddNoise = "NO";
   }
   void TearDown() override {
     EvaluationFailure.clear();
+    EvaluationRun.clear();
+    EngineRuns = EngineRunRecord{};
     SetDialogLayer(DialogLayer{});
     unsetenv("PROBEBENCH_FIXED_TIME");
     ASSERT_EQ(chdir(saved_cwd_.c_str()), 0);
@@ -331,6 +336,80 @@ TEST_F(AntennaDir, AFailedEngineRunCostsOnlyItsOwnProbe) {
   EXPECT_EQ(ReadFile("PBM1.jobs/2/INFILE.DAT"), "PBM1.ZOR\r\nPBM1.OUT\r\n");
   RemoveWorkerDirectories();
   EXPECT_EQ(access("PBM1.jobs", F_OK), -1);
+  EngineJobs = 1;
+}
+
+// The stand-in engine's line that writes a listing whose first pattern row
+// shows the gain text.
+std::string ListingWithGain(const char* gain) {
+  return "printf '" + std::string(kHeadLines) + PatternRow(gain) + "\\r\\n' > PBM1.OUT";
+}
+
+TEST_F(AntennaDir, EveryFailedEngineRunIsCountedWithItsPlaceAndReason) {
+  // What the engine does for probe 2 of three; probes 1 and 3 get 10 dB.
+  struct Case {
+    const char* what;
+    std::string engine;
+    std::string reason;  // "" : no failure
+    Real fitness;        // of probe 2
+  };
+  const std::vector<Case> cases = {
+      {"killed", "kill -KILL $$", "killed by signal 9", 1},
+      {"error stop after a good listing", ListingWithGain("10.00") + "; exit 1", "exit status 1", 1},
+      {"no listing", "exit 0", "no listing", 1},
+      {"listing without a pattern table", "echo ' NO PATTERN' > PBM1.OUT", "no pattern row", 1},
+      {"header on the last line", "printf '" + std::string(kHeadLines) + "' > PBM1.OUT",
+       "no pattern row", 1},
+      {"gain too large", ListingWithGain("9999999"), "gain not a finite number: '9999999'", 1},
+      {"gain of asterisks", ListingWithGain("********"), "gain not a finite number: '********'", 1},
+      {"no radiated power", ListingWithGain("-999.99"), "", 1.002305238077911e-100L},
+  };
+  std::vector<std::string> notices;
+  DialogLayer layer;
+  layer.notice = [&](const std::string& text) { notices.push_back(text); };
+  SetDialogLayer(layer);
+  EvaluationRun = "run 7";
+  for (const Case& c : cases) {
+    FakeEngine("if grep -q 'p= 2,' PBM1.ZOR; then\n" + c.engine + "\nexit 0\nfi\n" +
+               ListingWithGain("10.00"));
+    for (const int jobs : {1, 4}) {
+      SCOPED_TRACE(std::string(c.what) + ", jobs " + std::to_string(jobs));
+      EngineJobs = jobs;
+      EngineRuns = EngineRunRecord{};
+      notices.clear();
+      const std::vector<Real> fitness = StepFitness();
+      EXPECT_EQ(fitness[0], 10);
+      EXPECT_NEAR(double(fitness[1] / c.fitness), 1.0, 1e-13) << double(fitness[1]);
+      EXPECT_EQ(fitness[2], 10);
+      EXPECT_EQ(EvaluationFailure, "");
+      EXPECT_EQ(EngineRuns.runs, 3);
+      EXPECT_EQ(EngineRuns.failed, c.reason.empty() ? 0 : 1);
+      const std::string first = c.reason.empty() ? "" : "run 7, step 0, probe 2 (" + c.reason + ")";
+      EXPECT_EQ(EngineRuns.first, first);
+      EXPECT_EQ(notices, c.reason.empty()
+                             ? std::vector<std::string>{}
+                             : std::vector<std::string>{"An engine run failed: " + first +
+                                                        ". Its fitness is taken as 1; the run "
+                                                        "goes on and will end with status 1."});
+    }
+  }
+  // Later failures count but are not told again; the first in deck order
+  // stays the first, however the engines side by side finish.
+  FakeEngine("grep -q 'p= 1,' PBM1.ZOR && exit 0\n"
+             "grep -q 'p= 3,' PBM1.ZOR && kill -KILL $$\n" + ListingWithGain("10.00"));
+  for (const int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    EngineJobs = jobs;
+    EngineRuns = EngineRunRecord{};
+    notices.clear();
+    StepFitness();
+    StepFitness();
+    EXPECT_EQ(EngineRuns.runs, 6);
+    EXPECT_EQ(EngineRuns.failed, 4);
+    EXPECT_EQ(EngineRuns.first, "run 7, step 0, probe 1 (no listing)");
+    EXPECT_EQ(notices.size(), 1u);
+  }
+  RemoveWorkerDirectories();
   EngineJobs = 1;
 }
 
