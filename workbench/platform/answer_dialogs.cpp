@@ -44,14 +44,6 @@ std::string Escaped(const std::string& s) {
   return out;
 }
 
-// The text with each CR turned into a line feed, for the terminal.
-std::string TerminalText(const std::string& s) {
-  std::string out = s;
-  for (char& ch : out)
-    if (ch == '\r') ch = '\n';
-  return out;
-}
-
 // What identifies an option in an answer: its key, or its label when it has
 // no key.
 const std::string& OptionName(const DialogOption& o) { return o.key.empty() ? o.label : o.key; }
@@ -160,6 +152,14 @@ bool ReadConsoleLine(ConsoleState& s, std::string& line) {
 const char* const kCancelToken = "<cancel>";
 
 }  // namespace
+
+// The text with each CR turned into a line feed, for the terminal.
+std::string TerminalText(const std::string& s) {
+  std::string out = s;
+  for (char& ch : out)
+    if (ch == '\r') ch = '\n';
+  return out;
+}
 
 // First option with the checked mark.
 int CheckedOptionId(const std::vector<DialogOption>& options) {

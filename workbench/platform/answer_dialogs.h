@@ -52,6 +52,9 @@ int CheckedOptionId(const std::vector<DialogOption>& options);
 // ("" for 0 or an unknown id).
 std::string OptionNameOf(const std::vector<DialogOption>& options, int id);
 
+// The text with each CR turned into a line feed, for the terminal.
+std::string TerminalText(const std::string& s);
+
 // One transcript line: KIND title="..." text="..." default="..." answer="..."
 // [source], the texts with \ " CR LF TAB written as \\ \" \r \n \t.
 std::string TranscriptLine(const std::string& kind, const std::string& title,

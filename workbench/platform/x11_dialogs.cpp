@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -856,7 +857,17 @@ bool StartWindowedDialogs(Display* dpy, std::string& why) {
 // the answer when there is a transcript.
 DialogLayer WindowedDialogLayer(std::ostream* transcript) {
   DialogLayer layer;
-  layer.info_box = WindowedInfoBox;
+  // A box's text, and a notice, also go to standard error, as without
+  // windows: what the run told its user stays on the terminal it was
+  // started from (a failure above all).
+  const auto info_box = [](const std::string& text) {
+    std::cerr << TerminalText(text) << '\n' << std::flush;
+    WindowedInfoBox(text);
+  };
+  layer.info_box = info_box;
+  layer.notice = [](const std::string& text) {
+    std::cerr << TerminalText(text) << '\n' << std::flush;
+  };
   layer.question_box = WindowedQuestionBox;
   layer.input_box = WindowedInputBox;
   layer.option_dialog = WindowedOptionDialog;
@@ -864,8 +875,8 @@ DialogLayer WindowedDialogLayer(std::ostream* transcript) {
     auto record = [transcript](const std::string& line) {
       *transcript << line << '\n' << std::flush;
     };
-    layer.info_box = [record](const std::string& text) {
-      WindowedInfoBox(text);
+    layer.info_box = [record, info_box](const std::string& text) {
+      info_box(text);
       record(TranscriptLine("INFO", "", text, "", "OK", kTranscriptSource));
     };
     layer.question_box = [record](const std::string& text, const std::string& title) {

@@ -283,11 +283,16 @@ TEST(WindowedDialogs, OptionDialogProgressWindowAndBoxesUnderAVirtualServer) {
     EXPECT_EQ(AnswerOf(answer, std::string("<none>")), c.text);
   }
 
-  // An information box is acknowledged by Return.
+  // An information box is acknowledged by Return; its text, and a notice,
+  // also reach standard error.
+  testing::internal::CaptureStderr();
   std::future<void> info = std::async(std::launch::async, [] { InfoBox("Tot Runs= 44"); });
   ASSERT_FALSE(FocusWindow("probebench").empty());
   Capture("xdotool key Return");
   EXPECT_EQ(info.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  Notice("An engine run failed:\rits fitness is taken as 1.");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Tot Runs= 44\nAn engine run failed:\nits fitness is taken as 1.\n");
   SetDialogLayer(DialogLayer{});
   // Every dialog was recorded as the other back-ends record it.
   const std::string t = transcript.str();
