@@ -175,6 +175,7 @@ int WorkbenchMain() {
 
   InitialProbePicture = PictureInitialProbes;
   EvaluationFailure.clear();
+  PlotFileFailure.clear();
   EngineStartWarned = false;
 
   FillFoxholeA();
@@ -223,6 +224,7 @@ int WorkbenchMain() {
   if (Nd == 1) PlotParrottF4(FunctionName, XiMin, XiMax, R);
   if (Nd == 2) PlotFunctionSurface(FunctionName, XiMin, XiMax, R);
   if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
+  if (!PlotFileFailure.empty()) return RunFailure(PlotFileFailure);
   if (!CreateProbeArrays(Np, Nd, Nt, R, A, M)) {
     ShowArrayFailure(Np, Nd, Nt);
     return 1;
@@ -291,6 +293,8 @@ int WorkbenchMain() {
                    NGamma, Gamma, BestOverall, AdaptiveDS, NpNdMax, NpNdMin, RunNo, TotRuns);
       // A run whose evaluations cannot be trusted has no row: the matrix ends.
       if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
+      // Nor has a run whose initial-probe picture could not be written.
+      if (!PlotFileFailure.empty()) return RunFailure(PlotFileFailure);
       if (BestFitness >= BestOverall) {
         BestRunNo = RunNo;
         BestOverall = BestFitness;
@@ -337,6 +341,7 @@ int WorkbenchMain() {
                InitAccel, FrepMode, FunctionName, LastStep, EarlyTerm, BestFitness, BestGammaIndex,
                NGamma, Gamma, BestOverall, AdaptiveDS, NpNdMax, NpNdMin, RunNo, TotRuns);
   if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
+  if (!PlotFileFailure.empty()) return RunFailure(PlotFileFailure);
   RestoreDecisionSpace(Nd, XiMin, XiMax, XiMinStart, XiMaxStart);
 
   if (!WriteReport(RunReport,
@@ -377,5 +382,7 @@ int WorkbenchMain() {
                          InitAccel, FrepMode, FunctionName, Gamma);
     DeleteProbeFiles();
   }
+  // A result plot whose file could not be written stopped the plots after it.
+  if (!PlotFileFailure.empty()) return RunFailure(PlotFileFailure);
   return 0;
 }

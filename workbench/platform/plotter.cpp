@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +21,7 @@
 
 std::string LastPlotImage;
 int LastPlotterStatus = 0;
+std::string LastPlotterCopyError;
 bool LastPlotInFilesMode = false;
 std::function<void(const std::string&, const std::string&, bool)> PlotterStartHook;
 
@@ -68,15 +70,22 @@ int SpawnPlotter(const std::string& path, const std::vector<std::string>& args, 
 }
 
 // An unnamed temporary file holding the text, positioned at its start;
-// -1 when it cannot be made.
-int TextAsInput(const std::string& text) {
+// -1, with the reason in error, when it cannot be made.
+int TextAsInput(const std::string& text, std::string& error) {
+  errno = 0;
   std::FILE* f = std::tmpfile();
-  if (f == nullptr) return -1;
+  if (f == nullptr) {
+    error = std::strerror(errno);
+    return -1;
+  }
   const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() &&
                        std::fflush(f) == 0;
+  if (!written) error = errno != 0 ? std::strerror(errno) : "it could not be written whole";
   const int fd = written ? ::dup(::fileno(f)) : -1;
+  if (written && fd < 0) error = std::strerror(errno);
   std::fclose(f);
   if (fd >= 0 && ::lseek(fd, 0, SEEK_SET) != 0) {
+    error = std::strerror(errno);
     ::close(fd);
     return -1;
   }
@@ -91,7 +100,8 @@ std::string WindowTerminal(const std::string& path) {
   if (it != known.end()) return it->second;
   std::string found;
   for (const char* terminal : {"qt", "wxt", "x11"}) {
-    Descriptor input(TextAsInput(std::string("set terminal ") + terminal + "\n"));
+    std::string ignored;
+    Descriptor input(TextAsInput(std::string("set terminal ") + terminal + "\n", ignored));
     Descriptor output(::open("/dev/null", O_WRONLY));
     if (input.fd < 0 || output.fd < 0) break;
     if (SpawnPlotter(path, {}, input.fd, output.fd, true) == 0) {
@@ -245,8 +255,12 @@ int RunPlotter(const std::string& program, const std::string& command_file, bool
   const std::string path = ProgramPath(program);
   std::string command_text;
   {
+    errno = 0;
     std::ifstream in(command_file, std::ios::binary);
-    if (!in) return -1;
+    if (!in) {
+      LastPlotterCopyError = errno != 0 ? std::strerror(errno) : "it could not be read";
+      return -1;
+    }
     std::ostringstream all;
     all << in.rdbuf();
     command_text = all.str();
@@ -261,7 +275,7 @@ int RunPlotter(const std::string& program, const std::string& command_file, bool
     const std::string settings = "set terminal " + terminal + " size " + size + " position " +
                                  std::to_string(window.x) + "," + std::to_string(window.y) +
                                  " noenhanced\n";
-    Descriptor input(TextAsInput(PlotterCopy(settings, command_text, wait)));
+    Descriptor input(TextAsInput(PlotterCopy(settings, command_text, wait), LastPlotterCopyError));
     Descriptor output(::open("/dev/null", O_WRONLY));
     if (input.fd < 0 || output.fd < 0) return -1;
     return SpawnPlotter(path, {"-persist"}, input.fd, output.fd, wait);
@@ -278,7 +292,7 @@ int RunPlotter(const std::string& program, const std::string& command_file, bool
   const std::string settings = "set terminal pngcairo size " + size + " noenhanced\n" +
                                "set output " + GnuplotSingleQuoted(image) + "\n";
   const std::string log = (std::filesystem::path(directory) / kPlotLog).string();
-  Descriptor input(TextAsInput(PlotterCopy(settings, command_text, false)));
+  Descriptor input(TextAsInput(PlotterCopy(settings, command_text, false), LastPlotterCopyError));
   Descriptor output(::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
   if (input.fd < 0 || output.fd < 0) return -1;
   LastPlotImage = image;
@@ -289,6 +303,7 @@ int RunPlotter(const std::string& program, const std::string& command_file, bool
 
 // Runs the plotter and keeps what it returned.
 int StartPlotter(const std::string& program, const std::string& command_file, bool wait) {
+  LastPlotterCopyError.clear();
   LastPlotterStatus = RunPlotter(program, command_file, wait);
   return LastPlotterStatus;
 }

@@ -53,7 +53,8 @@ bool PreparePlotDirectory(const std::string& directory);
 // command line program + " " + file + " -" would. With wait, or in files
 // mode, it returns once gnuplot has ended. Returns gnuplot's exit status
 // when it was waited for, 0 when started without waiting, -1 when it could
-// not be started (nothing is reported).
+// not be started (nothing is reported) or its copy could not be made
+// (LastPlotterCopyError says why).
 int StartPlotter(const std::string& program, const std::string& command_file, bool wait);
 
 // The PNG written by the last plot in files mode (empty in windows mode).
@@ -61,6 +62,11 @@ extern std::string LastPlotImage;
 
 // What the last StartPlotter returned.
 extern int LastPlotterStatus;
+
+// Why the last StartPlotter could not hand gnuplot its copy of the command
+// file (the command file unreadable, or the copy not written whole); empty
+// when the copy was made. Gnuplot is then not started and -1 returned.
+extern std::string LastPlotterCopyError;
 
 // True when the last StartPlotter drew in files mode, where every plot is
 // waited for (so a pause after it has nothing left to wait for).

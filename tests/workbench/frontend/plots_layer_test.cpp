@@ -1,6 +1,9 @@
 // The plotter layer: the window read from the settings file, the corrected
 // copy handed to gnuplot, and every command file drawn by the real gnuplot
 // into a PNG.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -51,6 +54,34 @@ TEST(PlotterLayer, CopyDropsTheLineStyleAfterGridTics) {
             "plot \"set grid xtics 5\"\n");
   EXPECT_EQ(PlotterCopy("", Lines({"splot \"t1\""}), true), "splot \"t1\"\npause mouse close\n");
   EXPECT_EQ(GnuplotSingleQuoted("it's/a.png"), "'it''s/a.png'");
+}
+
+namespace {
+
+// Under a file size limit above the command file and below its copy, which
+// adds the terminal lines, hands "cmd2d.gp" to the plotter in files mode;
+// ends the process with 3 when that failure was told, else with 4 (the
+// limit also holds for what the process prints).
+void StartPlotUnderASizeLimit() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  PlotDirectory = "png";
+  PlotFileFailure.clear();
+  WritePlotFile("cmd2d.gp", {"plot x"});
+  const rlimit limit{64, 64};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  StartPlotCommand("wgnuplot.exe", "cmd2d.gp", false);
+  const bool told = PlotFileFailure ==
+                        "The copy of the plot file 'cmd2d.gp' for the plotter could not be made "
+                        "(File too large)." &&
+                    LastPlotterStatus == -1;
+  std::exit(told ? 3 : 4);
+}
+
+}  // namespace
+
+TEST(PlotterLayer, ACopyThatCannotBeWrittenIsAPlotFileFailure) {
+  TempDir dir;
+  EXPECT_EXIT(StartPlotUnderASizeLimit(), ::testing::ExitedWithCode(3), "");
 }
 
 namespace {
