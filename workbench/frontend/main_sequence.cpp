@@ -177,6 +177,7 @@ static int WorkbenchSteps() {
   EvaluationFailure.clear();
   EvaluationRun.clear();
   EngineRuns = EngineRunRecord{};
+  PlotFileFailure.clear();
   EngineStartWarned = false;
 
   FillFoxholeA();
@@ -229,6 +230,7 @@ static int WorkbenchSteps() {
   if (Nd == 1) PlotParrottF4(FunctionName, XiMin, XiMax, R);
   if (Nd == 2) PlotFunctionSurface(FunctionName, XiMin, XiMax, R);
   if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
+  if (!PlotFileFailure.empty()) return RunFailure(PlotFileFailure);
   if (!CreateProbeArrays(Np, Nd, Nt, R, A, M)) {
     ShowArrayFailure(Np, Nd, Nt);
     return 1;
@@ -298,6 +300,8 @@ static int WorkbenchSteps() {
                    NGamma, Gamma, BestOverall, AdaptiveDS, NpNdMax, NpNdMin, RunNo, TotRuns);
       // A run whose evaluations cannot be trusted has no row: the matrix ends.
       if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
+      // Nor has a run whose initial-probe picture could not be written.
+      if (!PlotFileFailure.empty()) return RunFailure(PlotFileFailure);
       if (BestFitness >= BestOverall) {
         BestRunNo = RunNo;
         BestOverall = BestFitness;
@@ -345,6 +349,7 @@ static int WorkbenchSteps() {
                InitAccel, FrepMode, FunctionName, LastStep, EarlyTerm, BestFitness, BestGammaIndex,
                NGamma, Gamma, BestOverall, AdaptiveDS, NpNdMax, NpNdMin, RunNo, TotRuns);
   if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
+  if (!PlotFileFailure.empty()) return RunFailure(PlotFileFailure);
   RestoreDecisionSpace(Nd, XiMin, XiMax, XiMinStart, XiMaxStart);
 
   if (!WriteReport(RunReport,
@@ -385,6 +390,8 @@ static int WorkbenchSteps() {
                          InitAccel, FrepMode, FunctionName, Gamma);
     DeleteProbeFiles();
   }
+  // A result plot whose file could not be written stopped the plots after it.
+  if (!PlotFileFailure.empty()) return RunFailure(PlotFileFailure);
   return 0;
 }
 

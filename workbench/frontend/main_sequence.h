@@ -43,8 +43,9 @@ bool CreateProbeArrays(int16_t Np, int16_t Nd, int32_t Nt, Array3<Real>& R, Arra
 // Runs the workbench once from start to end. Returns the exit status: 0 at
 // a normal end (a refused confirmation included), 1 after a start check,
 // probe arrays that cannot be created, a side file, "INFILE.DAT" or the
-// report that cannot be written, or antenna results that cannot be trusted
-// (EvaluationFailure); each failure is shown in a box first. Engine runs
+// report that cannot be written, antenna results that cannot be trusted
+// (EvaluationFailure), or a plot file that cannot be written
+// (PlotFileFailure); each failure is shown in a box first. Engine runs
 // that failed (EngineRuns) do not stop the run: at its end a box counts
 // them and names the first, and the status is 1.
 int WorkbenchMain();

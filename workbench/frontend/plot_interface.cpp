@@ -2,18 +2,22 @@
 // "cmd3d.gp", the probe picture of one step, and the shared file helpers.
 #include "frontend/plot_interface.h"
 
-#include <fstream>
-
 #include "frontend/main_sequence.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/plotter.h"
 
-// Lines joined with CR LF after each, written in one go.
+std::string PlotFileFailure;
+
+// Lines joined with CR LF after each, written in one go through the checked
+// whole-file writer (open, every byte, close).
 void WritePlotFile(const std::string& name, const std::vector<std::string>& lines) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out) return;
-  for (const std::string& line : lines) out << line << "\r\n";
+  if (!PlotFileFailure.empty()) return;
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  std::string error;
+  if (!WriteWholeFile(name, bytes, error))
+    PlotFileFailure = "The plot file '" + name + "' could not be written (" + error + ").";
 }
 
 // NoBlanks of the 15-digit decimal text.
@@ -24,14 +28,18 @@ int16_t ScreenPart(Real fraction, int32_t dimension) {
   return ToInt16(fraction * static_cast<Real>(dimension));
 }
 
-// Hands the command file to the plotter layer.
+// Hands the command file to the plotter layer, unless a plot file failed.
 void StartPlotCommand(const std::string& program, const std::string& command_file, bool wait) {
+  if (!PlotFileFailure.empty()) return;
   StartPlotter(program, command_file, wait);
+  if (!LastPlotterCopyError.empty())
+    PlotFileFailure = "The copy of the plot file '" + command_file +
+                      "' for the plotter could not be made (" + LastPlotterCopyError + ").";
 }
 
-// Delay unless the plot was drawn in files mode.
+// Delay unless the plot was drawn in files mode or not started at all.
 void PauseAfterPlot(Real seconds) {
-  if (!LastPlotInFilesMode) Delay(seconds);
+  if (!LastPlotInFilesMode && PlotFileFailure.empty()) Delay(seconds);
 }
 
 // The seventeen setting lines; the file goes into the current directory.

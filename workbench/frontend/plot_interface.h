@@ -42,8 +42,15 @@ void PlotProbes2D(Array3<Real>& R, int16_t& Np, int32_t& Nt, int32_t& j, Array1<
                   Array1<Real>& XiMax, Real& Frep, Real& Fitness, int16_t& Probe, int32_t& Step,
                   std::string& FunctionName, std::string& FrepMode, Real& Gamma);
 
-// Creates or truncates the file and writes each line ended by CR LF; a file
-// that cannot be created is skipped.
+// Why a plot file (a data file, a command file, "wgnuplot.ini", the probe
+// table) or the copy of a command file handed to the plotter could not be
+// written whole; empty while every one was. The first failure is kept: from
+// then on no plot file is written, no plotter started and no pause taken,
+// and the main sequence ends the run with it.
+extern std::string PlotFileFailure;
+
+// Creates or truncates the file and writes each line ended by CR LF, then
+// closes it; a file that cannot be written whole sets PlotFileFailure.
 void WritePlotFile(const std::string& name, const std::vector<std::string>& lines);
 
 // Decimal text of x (15 significant digits) with every blank removed.
@@ -55,9 +62,12 @@ int16_t ScreenPart(Real fraction, int32_t dimension);
 
 // The pause after a plot that gives the plotter time to read its files
 // before the next plot rewrites them; skipped in files mode, where the
-// plotter has ended already.
+// plotter has ended already, and after a plot file failure, where no
+// plotter was started.
 void PauseAfterPlot(Real seconds);
 
 // Starts the plotter named by the caller on the command file, as the command
-// line program + " " + command file + " -"; waits when asked.
+// line program + " " + command file + " -"; waits when asked. Nothing is
+// started once PlotFileFailure is set; a copy of the command file that
+// cannot be made for the plotter sets it.
 void StartPlotCommand(const std::string& program, const std::string& command_file, bool wait);

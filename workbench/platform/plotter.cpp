@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +22,7 @@
 
 std::string LastPlotImage;
 int LastPlotterStatus = 0;
+std::string LastPlotterCopyError;
 bool LastPlotInFilesMode = false;
 std::function<void(const std::string&, const std::string&, bool)> PlotterStartHook;
 
@@ -68,15 +71,22 @@ int SpawnPlotter(const std::string& path, const std::vector<std::string>& args, 
 }
 
 // An unnamed temporary file holding the text, positioned at its start;
-// -1 when it cannot be made.
-int TextAsInput(const std::string& text) {
+// -1, with the reason in error, when it cannot be made.
+int TextAsInput(const std::string& text, std::string& error) {
+  errno = 0;
   std::FILE* f = std::tmpfile();
-  if (f == nullptr) return -1;
+  if (f == nullptr) {
+    error = std::strerror(errno);
+    return -1;
+  }
   const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() &&
                        std::fflush(f) == 0;
+  if (!written) error = errno != 0 ? std::strerror(errno) : "it could not be written whole";
   const int fd = written ? ::dup(::fileno(f)) : -1;
+  if (written && fd < 0) error = std::strerror(errno);
   std::fclose(f);
   if (fd >= 0 && ::lseek(fd, 0, SEEK_SET) != 0) {
+    error = std::strerror(errno);
     ::close(fd);
     return -1;
   }
@@ -91,7 +101,8 @@ std::string WindowTerminal(const std::string& path) {
   if (it != known.end()) return it->second;
   std::string found;
   for (const char* terminal : {"qt", "wxt", "x11"}) {
-    Descriptor input(TextAsInput(std::string("set terminal ") + terminal + "\n"));
+    std::string ignored;
+    Descriptor input(TextAsInput(std::string("set terminal ") + terminal + "\n", ignored));
     Descriptor output(::open("/dev/null", O_WRONLY));
     if (input.fd < 0 || output.fd < 0) break;
     if (SpawnPlotter(path, {}, input.fd, output.fd, true) == 0) {
@@ -208,16 +219,152 @@ std::string CorrectedCommandLine(const std::string& line) {
   return line;
 }
 
+namespace {
+
+// Where a label with text goes: right of the graph, its first line a
+// character below the top and two characters right of the border.
+const char kLabelRightOfGraph[] = " at graph 1,1 left offset 2,-1";
+
+// Characters of the right margin beyond the label's longest line: gnuplot
+// measures the margin in average character widths, which wide letters and
+// digits exceed.
+const size_t kLabelMarginSlack = 4;
+
+// Where the z label of a three-dimensional plot goes: up by three quarters
+// of the z axis from its middle, a quarter of the axis above the top end.
+const char kZLabelAboveAxis[] = " offset graph 0,0,0.75";
+
+// True when the line is head, a double quote, a text without double quotes
+// and a closing double quote, nothing else; the text goes to text.
+bool OnlyQuotedText(const std::string& line, const std::string& head, std::string& text) {
+  const size_t open = head.size();
+  if (line.size() < open + 2 || line.compare(0, open, head) != 0 || line[open] != '"' ||
+      line.back() != '"')
+    return false;
+  text = line.substr(open + 1, line.size() - open - 2);
+  return text.find('"') == std::string::npos;
+}
+
+// The text of a two-dimensional label line 'set label "TEXT" at graph X,Y'
+// (X and Y without blanks); false for any other line.
+bool GraphLabelText(const std::string& line, std::string& text) {
+  const std::string head = "set label \"", at = "\" at graph ";
+  if (line.rfind(head, 0) != 0) return false;
+  const size_t end = line.rfind(at);
+  if (end == std::string::npos || end < head.size()) return false;
+  const std::string where = line.substr(end + at.size());
+  if (where.find(' ') != std::string::npos || std::count(where.begin(), where.end(), ',') != 1)
+    return false;
+  text = line.substr(head.size(), end - head.size());
+  return text.find('"') == std::string::npos;
+}
+
+// The lines of a label text, split at the two characters backslash n.
+std::vector<std::string> LabelLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find("\\n", start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 2;
+  }
+}
+
+// Characters of the longest line of a label text.
+size_t LongestLabelLine(const std::string& text) {
+  size_t longest = 0;
+  for (const std::string& line : LabelLines(text)) longest = std::max(longest, line.size());
+  return longest;
+}
+
+// The y label line moved back into the room gnuplot keeps for it: gnuplot
+// reserves a line height for each line of a rotated label but draws the
+// lines (n - 1)/2 line heights further right, over the first characters of
+// the tic labels; a line height is about two character widths, so the
+// label moves n - 1 characters left. A one-line label stays.
+std::string YLabelInItsRoom(const std::string& line, const std::string& text) {
+  const size_t extra_lines = LabelLines(text).size() - 1;
+  if (extra_lines == 0) return line;
+  return line + " offset -" + std::to_string(extra_lines) + ",0";
+}
+
+// True when an entry of the plot line has a key title: the line's entries
+// (split at commas outside quotes and parentheses) are not all "notitle".
+bool PlotLineHasKey(const std::string& line) {
+  std::vector<std::string> entries(1);
+  char quote = 0;
+  int depth = 0;
+  for (size_t k = std::string("plot ").size(); k < line.size(); ++k) {
+    const char ch = line[k];
+    if (quote != 0) {
+      if (ch == quote) quote = 0;
+    } else if (ch == '"' || ch == '\'') {
+      quote = ch;
+    } else if (ch == '(') {
+      ++depth;
+    } else if (ch == ')') {
+      --depth;
+    } else if (ch == ',' && depth == 0) {
+      entries.emplace_back();
+      continue;
+    }
+    entries.back() += ch;
+  }
+  for (const std::string& entry : entries) {
+    std::istringstream words(entry);
+    std::string word;
+    bool notitle = false;
+    while (words >> word) notitle = notitle || word == "notitle";
+    if (!notitle) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Grid corrections on every line, then the placements of a two- or
+// three-dimensional plot.
+std::vector<std::string> CorrectedCommandLines(const std::vector<std::string>& lines) {
+  bool three_d = false;
+  for (const std::string& line : lines) three_d = three_d || line.rfind("splot ", 0) == 0;
+  std::vector<std::string> corrected;
+  bool label_right = false;
+  for (const std::string& original : lines) {
+    const std::string line = CorrectedCommandLine(original);
+    std::string text;
+    if (three_d) {
+      corrected.push_back(OnlyQuotedText(line, "set zlabel ", text) ? line + kZLabelAboveAxis
+                                                                     : line);
+    } else if (GraphLabelText(line, text) && !text.empty()) {
+      corrected.push_back("set label \"" + text + "\"" + kLabelRightOfGraph);
+      corrected.push_back("set rmargin " +
+                          std::to_string(LongestLabelLine(text) + kLabelMarginSlack));
+      label_right = true;
+    } else if (OnlyQuotedText(line, "set ylabel ", text)) {
+      corrected.push_back(YLabelInItsRoom(line, text));
+    } else if (line.rfind("plot ", 0) == 0 && PlotLineHasKey(line)) {
+      corrected.push_back(label_right ? "set key outside right bottom" : "set key outside right");
+      corrected.push_back(line);
+    } else {
+      corrected.push_back(line);
+    }
+  }
+  return corrected;
+}
+
 // Terminal lines, corrected command lines, optional closing pause.
 std::string PlotterCopy(const std::string& terminal_lines, const std::string& command_text,
                         bool pause_at_end) {
-  std::string copy = terminal_lines;
+  std::vector<std::string> lines;
   std::string line;
   std::istringstream in(command_text);
   while (std::getline(in, line)) {
     while (!line.empty() && line.back() == '\r') line.pop_back();
-    copy += CorrectedCommandLine(line) + "\n";
+    lines.push_back(line);
   }
+  std::string copy = terminal_lines;
+  for (const std::string& corrected : CorrectedCommandLines(lines)) copy += corrected + "\n";
   if (pause_at_end) copy += "pause mouse close\n";
   return copy;
 }
@@ -245,8 +392,12 @@ int RunPlotter(const std::string& program, const std::string& command_file, bool
   const std::string path = ProgramPath(program);
   std::string command_text;
   {
+    errno = 0;
     std::ifstream in(command_file, std::ios::binary);
-    if (!in) return -1;
+    if (!in) {
+      LastPlotterCopyError = errno != 0 ? std::strerror(errno) : "it could not be read";
+      return -1;
+    }
     std::ostringstream all;
     all << in.rdbuf();
     command_text = all.str();
@@ -261,7 +412,7 @@ int RunPlotter(const std::string& program, const std::string& command_file, bool
     const std::string settings = "set terminal " + terminal + " size " + size + " position " +
                                  std::to_string(window.x) + "," + std::to_string(window.y) +
                                  " noenhanced\n";
-    Descriptor input(TextAsInput(PlotterCopy(settings, command_text, wait)));
+    Descriptor input(TextAsInput(PlotterCopy(settings, command_text, wait), LastPlotterCopyError));
     Descriptor output(::open("/dev/null", O_WRONLY));
     if (input.fd < 0 || output.fd < 0) return -1;
     return SpawnPlotter(path, {"-persist"}, input.fd, output.fd, wait);
@@ -278,7 +429,7 @@ int RunPlotter(const std::string& program, const std::string& command_file, bool
   const std::string settings = "set terminal pngcairo size " + size + " noenhanced\n" +
                                "set output " + GnuplotSingleQuoted(image) + "\n";
   const std::string log = (std::filesystem::path(directory) / kPlotLog).string();
-  Descriptor input(TextAsInput(PlotterCopy(settings, command_text, false)));
+  Descriptor input(TextAsInput(PlotterCopy(settings, command_text, false), LastPlotterCopyError));
   Descriptor output(::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
   if (input.fd < 0 || output.fd < 0) return -1;
   LastPlotImage = image;
@@ -289,6 +440,7 @@ int RunPlotter(const std::string& program, const std::string& command_file, bool
 
 // Runs the plotter and keeps what it returned.
 int StartPlotter(const std::string& program, const std::string& command_file, bool wait) {
+  LastPlotterCopyError.clear();
   LastPlotterStatus = RunPlotter(program, command_file, wait);
   return LastPlotterStatus;
 }

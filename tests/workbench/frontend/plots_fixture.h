@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/main_sequence.h"
+#include "frontend/plot_interface.h"
 #include "numbers/arrays.h"
 #include "numbers/numbers.h"
 #include "optimizer/constants.h"
@@ -46,13 +47,17 @@ struct PlotFixture : ::testing::Test {
     InitUnitConstants();
     InitQuoteConstants();
     RunID = "12-19-2026, 15:40:07";
+    PlotFileFailure.clear();
     ScreenWidth = 1920;
     ScreenHeight = 1080;
     PlotterStartHook = [this](const std::string& program, const std::string& file, bool wait) {
       starts.push_back(program + "|" + file + "|" + (wait ? "wait" : "go"));
     };
   }
-  void TearDown() override { PlotterStartHook = nullptr; }
+  void TearDown() override {
+    PlotterStartHook = nullptr;
+    PlotFileFailure.clear();
+  }
 };
 
 // M(1..Np, 0..LastStep) from rows of fitness, one row per probe.

@@ -114,3 +114,44 @@ TEST_F(PlotInterface, ProbePictureOfALaterStepNamesTheBestProbe) {
             "Probe #2 at Step #1  [Frep = .1234 RANDOM]\\n\"");
   EXPECT_EQ(lines[11], "plot \"Probes(2)\" notitle pointsize 1 linewidth 2");
 }
+
+TEST_F(PlotInterface, AFileThatCannotBeWrittenStopsEveryPlotAfterIt) {
+  struct Case {
+    const char* blocked;  // made a directory, or a link to the full device
+    bool full;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"cmd2d.gp", false, "The plot file 'cmd2d.gp' could not be written (Is a directory)."},
+      {"data", true, "The plot file 'data' could not be written (No space left on device)."},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.blocked);
+    TempDir here;
+    starts.clear();
+    PlotFileFailure.clear();
+    if (row.full)
+      std::filesystem::create_symlink("/dev/full", row.blocked);
+    else
+      std::filesystem::create_directory(row.blocked);
+    WritePlotFile("data", {"1 2", "3 4"});
+    Plot2DWith("NO", "NO", "", "", "", "");
+    EXPECT_EQ(PlotFileFailure, row.failure);
+    EXPECT_TRUE(starts.empty());
+    // The first failure is kept, and nothing more is written or started.
+    Plot3D("surf", "T", "", "0.6", "0.6", "1.2", "x1", "x2", "z", "", "", "wgnuplot.exe", "", "",
+           "", "", "");
+    EXPECT_EQ(PlotFileFailure, row.failure);
+    EXPECT_FALSE(std::filesystem::exists("cmd3d.gp"));
+    EXPECT_TRUE(starts.empty());
+  }
+}
+
+TEST_F(PlotInterface, APlotFileIsWrittenWholeOverALongerOne) {
+  WriteFile("cmd2d.gp", std::string(5000, 'x'));
+  Plot2DWith("NO", "NO", "", "", "", "");
+  EXPECT_EQ(ReadFile("cmd2d.gp").substr(0, 4), "set ");
+  EXPECT_EQ(FileLines("cmd2d.gp").size(), 10u);
+  EXPECT_EQ(ReadFile("cmd2d.gp").back(), '\n');
+  EXPECT_EQ(PlotFileFailure, "");
+}

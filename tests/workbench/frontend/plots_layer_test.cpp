@@ -1,6 +1,9 @@
 // The plotter layer: the window read from the settings file, the corrected
 // copy handed to gnuplot, and every command file drawn by the real gnuplot
 // into a PNG.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -48,9 +51,85 @@ TEST(PlotterLayer, CopyDropsTheLineStyleAfterGridTics) {
             "set grid xtics\n"
             "set grid mxtics\n"
             "set grid xtics ytics ztics\n"
+            "set key outside right\n"
             "plot \"set grid xtics 5\"\n");
   EXPECT_EQ(PlotterCopy("", Lines({"splot \"t1\""}), true), "splot \"t1\"\npause mouse close\n");
   EXPECT_EQ(GnuplotSingleQuoted("it's/a.png"), "'it''s/a.png'");
+}
+
+TEST(PlotterLayer, CopyPlacesLabelsAndTheKeyWhereTheyReadRight) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines, corrected;
+  };
+  const std::string summary = "12-19-2026, 15:40:07\\nSGO Function (2-D) \\nG = 2";
+  const Case cases[] = {
+      {"a y label of three lines moves two characters left, one of two lines one",
+       {"set ylabel \".\\n\\nBest Fitness(X)\"", "plot \"Fitness\" notitle"},
+       {"set ylabel \".\\n\\nBest Fitness(X)\" offset -2,0", "plot \"Fitness\" notitle"}},
+      {"", {"set ylabel \"\\nx2\"", "plot \"d\" notitle"},
+       {"set ylabel \"\\nx2\" offset -1,0", "plot \"d\" notitle"}},
+      {"a one-line y label, and one with options, stay",
+       {"set ylabel \"Probe Coordinate\"", "set ylabel \"a\\nb\" offset 1,0", "plot \"d\" notitle"},
+       {"set ylabel \"Probe Coordinate\"", "set ylabel \"a\\nb\" offset 1,0", "plot \"d\" notitle"}},
+      {"a label with text goes right of the graph with room for its longest line",
+       {"set label \"" + summary + "\" at graph 0.7,0.7", "plot \"Fitness\" notitle with lines"},
+       {"set label \"" + summary + "\" at graph 1,1 left offset 2,-1", "set rmargin 24",
+        "plot \"Fitness\" notitle with lines"}},
+      {"an empty label stays",
+       {"set label \"\" at graph 0.6,0.7", "plot \"Probes(0)\" notitle pointsize 1"},
+       {"set label \"\" at graph 0.6,0.7", "plot \"Probes(0)\" notitle pointsize 1"}},
+      {"a key goes outside right, below a label that took the top right",
+       {"plot \"t1\" w l lw 3,\"t2\" w l"},
+       {"set key outside right", "plot \"t1\" w l lw 3,\"t2\" w l"}},
+      {"", {"set label \"G\" at graph 0.5,0.95", "plot \"P1\" w l lw 2, \"P2\" w l lw 2"},
+       {"set label \"G\" at graph 1,1 left offset 2,-1", "set rmargin 5",
+        "set key outside right bottom", "plot \"P1\" w l lw 2, \"P2\" w l lw 2"}},
+      {"one titled entry is enough; commas in quotes and parentheses part no entries",
+       {"plot \"a,b\" notitle, 'c' using (f($1,$2)) notitle"},
+       {"plot \"a,b\" notitle, 'c' using (f($1,$2)) notitle"}},
+      {"", {"plot \"c1\" notitle,\"c2\" with points"},
+       {"set key outside right", "plot \"c1\" notitle,\"c2\" with points"}},
+      {"a three-dimensional plot: the z label goes above its axis, nothing else moves",
+       {"set label \"L\" at graph 0.6,0.6,1.2", "set ylabel \"\\nx2\"", "set zlabel \"z=F(x1,x2)\"",
+        "splot \"t1\" lw 2,\"t2\""},
+       {"set label \"L\" at graph 0.6,0.6,1.2", "set ylabel \"\\nx2\"",
+        "set zlabel \"z=F(x1,x2)\" offset graph 0,0,0.75", "splot \"t1\" lw 2,\"t2\""}},
+      {"the grid correction still holds",
+       {"set grid xtics 10", "set zlabel \"z\"", "plot \"d\" notitle"},
+       {"set grid xtics", "set zlabel \"z\"", "plot \"d\" notitle"}},
+  };
+  for (const Case& row : cases) {
+    EXPECT_EQ(CorrectedCommandLines(row.lines), row.corrected) << row.what << row.lines.front();
+  }
+}
+
+namespace {
+
+// Under a file size limit above the command file and below its copy, which
+// adds the terminal lines, hands "cmd2d.gp" to the plotter in files mode;
+// ends the process with 3 when that failure was told, else with 4 (the
+// limit also holds for what the process prints).
+void StartPlotUnderASizeLimit() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  PlotDirectory = "png";
+  PlotFileFailure.clear();
+  WritePlotFile("cmd2d.gp", {"plot x"});
+  const rlimit limit{64, 64};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  StartPlotCommand("wgnuplot.exe", "cmd2d.gp", false);
+  const bool told = PlotFileFailure ==
+                        "The copy of the plot file 'cmd2d.gp' for the plotter could not be made "
+                        "(File too large)." &&
+                    LastPlotterStatus == -1;
+  std::exit(told ? 3 : 4);
+}
+
+}  // namespace
+
+TEST(PlotterLayer, ACopyThatCannotBeWrittenIsAPlotFileFailure) {
+  TempDir dir;
+  EXPECT_EXIT(StartPlotUnderASizeLimit(), ::testing::ExitedWithCode(3), "");
 }
 
 namespace {

@@ -296,6 +296,51 @@ TEST(ProbebenchRun, FilesThatCannotBeWrittenEndTheRunWithStatus1) {
   }
 }
 
+TEST(ProbebenchRun, PlotFilesThatCannotBeWrittenEndTheRunWithStatus1) {
+  struct Case {
+    const char* name;  // made a directory, or a link to the full device
+    bool full;
+    size_t starts;      // plotter starts before the failure: none after it
+    bool matrix_done;   // the failure met a result plot after the report
+  };
+  // The GP run draws the surface, 44 initial-probe pictures and the best
+  // re-run's, then the three series plots and the two trajectory plots.
+  const Case cases[] = {
+      {"TwoDplot.DAT", true, 0, false},
+      {"wgnuplot.ini", false, 0, false},
+      {"Probes(0)", false, 1, false},
+      {"cmd2d.gp", false, 1, false},
+      {"Fitness", false, 46, true},
+      {"p1", false, 50, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    InstallEngine();
+    WriteFile("plotter.sh", "#!/bin/sh\ncat > /dev/null\necho start >> starts.txt\n");
+    ::chmod("plotter.sh", 0755);
+    if (c.full)
+      std::filesystem::create_symlink("/dev/full", c.name);
+    else
+      std::filesystem::create_directory(c.name);
+    const RunOutput run = RunCapturing(
+        PROBEBENCH_PATH, {"--answers", kData + "gp_run.answers", "--transcript", "t", "--plots",
+                          "plots", "--gnuplot", dir.path + "/plotter.sh"});
+    EXPECT_EQ(run.status, 1);
+    const std::string box = std::string("ERROR!  The plot file '") + c.name +
+                            "' could not be written (" +
+                            (c.full ? "No space left on device" : "Is a directory") +
+                            ").  Run terminated.";
+    EXPECT_NE(run.err.find(box + "\n"), std::string::npos) << run.err;
+    EXPECT_NE(ReadFile("t").find("text=\"" + box + "\""), std::string::npos);
+    EXPECT_EQ(ReadFile("starts.txt").size(), c.starts * std::string("start\n").size());
+    // Only a run whose pictures were written has a row.
+    EXPECT_EQ(ReadFile("GP.DAT").find("Total Function Evaluations") != std::string::npos,
+              c.matrix_done);
+    EXPECT_EQ(ReadFile("t").find("Best Run#") != std::string::npos, c.matrix_done);
+  }
+}
+
 TEST(ProbebenchRun, AReadOnlyDirectoryEndsTheRunWithItsMessageOnStandardError) {
   TempDir dir;
   // The run's directory may not be written; the transcript and the plots go
