@@ -44,9 +44,11 @@ std::vector<cplx> work;  // work vector of the unit solves
 
 cplx& Y(int i, int j) { return net.y[(i - 1) + (j - 1) * net_dim]; }
 
+// The network system cannot hold the ports: nothing was solved, so the run
+// ends with status 1.
 [[noreturn]] void dimension_stop() {
   wlist(listing_unit, "(1X,'ERROR - - NETWORK ARRAY DIMENSIONS TOO SMALL')");
-  plain_stop();
+  error_stop();
 }
 
 int total_equations() { return netcx.equation_count + netcx.ngf_new_equation_count; }

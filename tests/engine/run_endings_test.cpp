@@ -104,6 +104,15 @@ const std::string frequency_error = "DATA CARD ERROR - FREQUENCY OUT OF RANGE AT
 const std::string slot_error = "NUMBER OF WIRE SEGMENTS AND SURFACE PATCHES EXCEEDS DIMENSION LIMIT";
 const std::string run_end = " RUN TIME =";
 
+// Sixteen networks on a wire of 40 segments: 32 ports, two more than the
+// network system holds.
+std::string networks_of_32_ports() {
+  std::string cards = "GW 1,40,0.,0.,-1.,0.,0.,1.,.001/GE 0/EX 0,1,40,0,1./";
+  for (int k = 1; k <= 16; ++k)
+    cards += "NT 1," + std::to_string(2 * k - 1) + ",1," + std::to_string(2 * k) + ",0.,.01/";
+  return cards + "XQ/EN";
+}
+
 }  // namespace
 
 // Decks that once never ended, ran on with numbers that are not numbers, or
@@ -175,6 +184,8 @@ TEST(RunEndings, EveryDeckEndsWithItsStatusAndMessage) {
        " ERROR -- HELIX CARD DOES NOT DESCRIBE A HELIX\r\n"},
       {"helix of no radius and no spacing", "GH 1,0,0.,1.,0.,0.,0.,0.,.001/GE 0/EN", 1,
        " ERROR -- HELIX CARD DOES NOT DESCRIBE A HELIX\r\n"},
+      {"more network ports than the network system holds", networks_of_32_ports(), 1,
+       " ERROR - - NETWORK ARRAY DIMENSIONS TOO SMALL\r\n"},
       {"source replaced after NX",
        "GW 1,9,0.,0.,-.25,0.,0.,.25,.001/GE 0/EX 0,1,8,0,1./XQ/NX/CM 2/CE/"
        "GW 1,3,0.,0.,-.25,0.,0.,.25,.001/GE 0/EX 0,1,2,0,1./XQ/EN",
