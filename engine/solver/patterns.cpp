@@ -366,8 +366,11 @@ void store_gain(int& count, double& largest, double theta, double phi, double gm
 // The normalised gain table of the t stored entries (at most 4L).
 void normalized_table(int t, double largest) {
   const double nf = std::fabs(fpat.gain_norm) > small_field ? fpat.gain_norm : largest;
-  // Normalisation digits above 5 store the major-axis gain.
-  const int kind = fpat.normalize_mode >= 6 ? 1 : fpat.normalize_mode;
+  // Normalisation digits above 5 store the major-axis gain and head the
+  // table as such; so does a negative digit (of a negative option field),
+  // which stores nothing, instead of a text before the table's first.
+  const int mode = fpat.normalize_mode;
+  const int kind = mode >= 1 && mode <= 5 ? mode : 1;
   wlist(listing_unit,
         "(/,/,37X,'- - - - NORMALIZED GAIN - - - -',/,/,37X,2A6,'GAIN',/,38X,"
         "'NORMALIZATION FACTOR =',F9.2,' DB',/,/,3(4X,'- - ANGLES - -',6X,'GAIN',7X),/,"
