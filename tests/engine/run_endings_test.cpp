@@ -245,6 +245,12 @@ TEST(RunEndings, ResultsThatAreNotNumbersStopTheRun) {
       {"pattern angle stepped past the largest number",
        dipole11 + "EX 0 1 6 0 1 0/RP 0 2 1 0 1E308 0 1.7E308 0/EN",
        " ERROR - RADIATION PATTERN IS" + at_299, true},
+      {"impedance table of a plane wave, which has no source",
+       dipole + "FR 0,2,0,0,299.8,1./EX 0,1,3,1,1./EX 1,1,1,0,90.,0.,0./XQ/EN",
+       " ERROR - INPUT IMPEDANCE IS" + at_299, true},
+      {"receiving pattern normalised by no current: the wave is polarised across the wire",
+       dipole + "EX 1,2,1,0,0.,0.,0.,0.,0.,0./PT 2,1,3,3/XQ/EN",
+       " ERROR - NORMALIZED RECEIVING PATTERN IS" + at_299, true},
       {"average over no solid angle", dipole11 + "EX 0 1 6 0 1 0/RP 0 3 3 1001 0 0 10 0/EN",
        " ERROR - AVERAGE POWER GAIN IS" + at_299, true},
   };
