@@ -47,8 +47,10 @@ FIELD = re.compile(r"[^ ,!]+")
 
 # A value the listing writer prints for a real that is not a number.
 NOT_A_NUMBER = re.compile(r"(?<![A-Za-z])(-?Inf|NaN)(?![A-Za-z])")
-# The power-budget lines of the input power and the efficiency.
-INPUT_POWER = re.compile(r"^ {43}INPUT POWER   =(.{11}) WATTS")
+# The power-budget lines of a budget without input power, and of the
+# efficiency.
+NO_INPUT_POWER = re.compile(r"^ {43}INPUT POWER   = *-?0\.0000E\+00 WATTS$")
+INPUT_POWER = re.compile(r"^ {43}INPUT POWER   =")
 EFFICIENCY = re.compile(r"^ {43}EFFICIENCY    =")
 
 FILE_LIMIT = 4 << 20  # bytes a run may write to one file
@@ -119,14 +121,13 @@ def load_seeds(paths):
 def not_a_number_line(listing):
     """The first line of the listing that shows a value that is not a number,
     the efficiency of a budget without input power left aside; or None."""
-    input_power = None
+    no_input_power = False
     for line in listing.splitlines():
-        m = INPUT_POWER.match(line)
-        if m:
-            input_power = float(m.group(1)) if not NOT_A_NUMBER.search(m.group(1)) else None
+        if INPUT_POWER.match(line):
+            no_input_power = NO_INPUT_POWER.match(line) is not None
         if not NOT_A_NUMBER.search(line):
             continue
-        if EFFICIENCY.match(line) and input_power == 0.0:
+        if EFFICIENCY.match(line) and no_input_power:
             continue
         return line
     return None
