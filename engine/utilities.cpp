@@ -1,9 +1,15 @@
-// The clock, the phase angle, the magnitude and the two-argument arctangent.
+// The clock, the phase angle, the magnitude, the two-argument arctangent
+// and the stop of a run whose result is not finite.
 #include "utilities.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <string>
+
+#include "blocks.h"
+#include "listing.h"
+#include "units.h"
 
 namespace {
 constexpr double degrees_per_radian = 57.29577951;  // the constant of the phase angle
@@ -46,3 +52,21 @@ double safe_abs(std::complex<double> z) {
   const double q = small / big;
   return big * std::sqrt(1.0 + q * q);
 }
+
+bool all_finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// The message line, written to the listing after a blank line and on the
+// console without it.
+void not_finite_stop(std::string_view what, double frequency_mhz) {
+  const std::string line = format_layout(
+      "(' ERROR - ',A,' NOT FINITE AT FREQUENCY =',1P,E12.5,' MHZ')", {what, frequency_mhz});
+  unit_write(3, "\r\n" + line);
+  console_line(std::string_view(line).substr(0, line.size() - 2));
+  error_stop();
+}
+
+void not_finite_stop(std::string_view what) { not_finite_stop(what, save.frequency_mhz); }

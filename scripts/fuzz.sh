@@ -6,8 +6,10 @@
 #  2. scripts/fuzz_decks.py, which mutates the seed decks and runs the engine
 #     program on each with a time limit (the sanitizer build's VRX60 when
 #     build-asan/ holds one, else the plain build's).
-# A crash, a hang or a sanitizer report fails the script; the inputs that
-# caused them are left in fuzz-out/. JOBS sets the build's parallel jobs.
+# A crash, a hang, a sanitizer report or a deck run that ends with status 0
+# over a value in its listing that is not a number fails the script; the
+# inputs that caused them are left in fuzz-out/. JOBS sets the build's
+# parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}

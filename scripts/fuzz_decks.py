@@ -3,15 +3,17 @@
 
 Every run must end within the limit, by an exit of status 0 or 1 (never a
 signal); under a sanitizer build a sanitizer report in the console is a
-failure too. A run that passes the time limit is run again, when a faster
-engine is named for it, with a longer limit: only a deck that does not end
-there either counts as a hang. Each run may write at most a fixed size of files, so that a
-deck asking for an endless listing ends at that limit (a write failure, status
-1) instead of running into the time limit. Each failing deck is kept in the
-output folder with a line saying what went wrong; the script exits with
-status 1 when there is one. Runs that end with status 0 but print a value
-that is not a number ("NaN", "Inf": a ground of zero permittivity, an input
-power of zero) are counted and their decks kept beside, as information.
+failure too, and so is a run that ends with status 0 with a value in its
+listing that is not a number ("NaN", "Inf", "-Inf"): a result that was not
+computed must end the run with status 1. The one value allowed to be
+printed so is the efficiency of a power budget without input power, the
+undefined ratio of two zero powers. A run that passes the time limit is run
+again, when a faster engine is named for it, with a longer limit: only a
+deck that does not end there either counts as a hang. Each run may write at
+most a fixed size of files, so that a deck asking for an endless listing
+ends at that limit (a write failure, status 1) instead of running into the
+time limit. Each failing deck is kept in the output folder with a line
+saying what went wrong; the script exits with status 1 when there is one.
 
     fuzz_decks.py --engine build/engine/VRX60 --seconds 60 --out fuzz-failures \
                   tests/fuzz/decks examples tests/data/engine
@@ -42,6 +44,14 @@ CODES = ["GW", "GA", "GH", "GX", "GR", "GS", "GM", "SP", "SM", "SC", "GC", "GE",
          "GD", "RP", "KH", "EK", "NX", "WG", "CP", "PL", "EN", "ZZ", "gw", "  "]
 
 FIELD = re.compile(r"[^ ,!]+")
+
+# A value the listing writer prints for a real that is not a number.
+NOT_A_NUMBER = re.compile(r"(?<![A-Za-z])(-?Inf|NaN)(?![A-Za-z])")
+# The power-budget lines of a budget without input power, and of the
+# efficiency.
+NO_INPUT_POWER = re.compile(r"^ {43}INPUT POWER   = *-?0\.0000E\+00 WATTS$")
+INPUT_POWER = re.compile(r"^ {43}INPUT POWER   =")
+EFFICIENCY = re.compile(r"^ {43}EFFICIENCY    =")
 
 FILE_LIMIT = 4 << 20  # bytes a run may write to one file
 
@@ -108,10 +118,24 @@ def load_seeds(paths):
     return decks
 
 
+def not_a_number_line(listing):
+    """The first line of the listing that shows a value that is not a number,
+    the efficiency of a budget without input power left aside; or None."""
+    no_input_power = False
+    for line in listing.splitlines():
+        if INPUT_POWER.match(line):
+            no_input_power = NO_INPUT_POWER.match(line) is not None
+        if not NOT_A_NUMBER.search(line):
+            continue
+        if EFFICIENCY.match(line) and no_input_power:
+            continue
+        return line
+    return None
+
+
 def run_engine(engine, deck_text, limit):
-    """Runs the engine on one deck in a fresh folder; returns (failure, note), each
-    a text or None: the failure of the run, and a note on a listing with values
-    that are not numbers."""
+    """Runs the engine on one deck in a fresh folder; returns the failure of the
+    run as a text, or None."""
     work = tempfile.mkdtemp(prefix="fuzz_deck_")
     try:
         with open(os.path.join(work, "D.ZOR"), "wb") as fh:
@@ -123,24 +147,24 @@ def run_engine(engine, deck_text, limit):
                                   stderr=subprocess.STDOUT, timeout=limit,
                                   preexec_fn=limit_files)
         except subprocess.TimeoutExpired:
-            return "no end within %g s" % limit, None
+            return "no end within %g s" % limit
         console = proc.stdout.decode("latin-1", "replace")
         if proc.returncode < 0:
-            return "ended by signal %d" % -proc.returncode, None
+            return "ended by signal %d" % -proc.returncode
         if "Sanitizer" in console or "runtime error:" in console:
-            return "sanitizer report: " + console[:2000], None
+            return "sanitizer report: " + console[:2000]
         if proc.returncode not in (0, 1):
-            return "exit status %d" % proc.returncode, None
+            return "exit status %d" % proc.returncode
         if proc.returncode == 0:
             listing_path = os.path.join(work, "D.OUT")
             listing = ""
             if os.path.exists(listing_path):
                 with open(listing_path, "rb") as fh:
                     listing = fh.read().decode("latin-1")
-            for bad in ("NaN", "Inf"):
-                if bad in listing:
-                    return None, "status 0 with %s in the listing" % bad
-        return None, None
+            bad = not_a_number_line(listing)
+            if bad is not None:
+                return "status 0 with a value that is not a number: " + bad.strip()
+        return None
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -168,35 +192,30 @@ def main():
     pool = [l for d in decks for l in d if l.strip()]
     engine = os.path.abspath(args.engine)
     end = time.monotonic() + args.seconds
-    runs = failures = notes = 0
+    runs = failures = 0
     while time.monotonic() < end:
         lines = rng.choice(decks)
         for _ in range(rng.randint(1, 4)):
             lines = mutate(lines, pool, rng)
         text = "\r\n".join(lines) + "\r\n"
         runs += 1
-        failure, note = run_engine(engine, text, args.timeout)
+        failure = run_engine(engine, text, args.timeout)
         if failure is not None and failure.startswith("no end") and args.confirm_engine:
             # Slow (a sanitizer build, a huge structure) is not endless.
-            again, _ = run_engine(os.path.abspath(args.confirm_engine), text, args.confirm_timeout)
+            again = run_engine(os.path.abspath(args.confirm_engine), text, args.confirm_timeout)
             if again is None or not again.startswith("no end"):
-                failure = None
-        if failure is None and note is None:
+                failure = again
+        if failure is None:
             continue
-        kind = "failure" if failure else "note"
         os.makedirs(args.out, exist_ok=True)
-        name = os.path.join(args.out, "%s_%d_%d.zor" % (kind, seed, runs))
+        name = os.path.join(args.out, "failure_%d_%d.zor" % (seed, runs))
         with open(name, "wb") as fh:
             fh.write(text.encode("latin-1"))
         with open(name + ".txt", "w") as fh:
-            fh.write((failure or note) + "\n")
-        if failure:
-            failures += 1
-            print("FAILED (%s): %s" % (failure.split("\n")[0], name), flush=True)
-        else:
-            notes += 1
-    print("%d decks run, %d failed, %d with values that are not numbers (seed %d)"
-          % (runs, failures, notes, seed))
+            fh.write(failure + "\n")
+        failures += 1
+        print("FAILED (%s): %s" % (failure.split("\n")[0], name), flush=True)
+    print("%d decks run, %d failed (seed %d)" % (runs, failures, seed))
     sys.exit(1 if failures else 0)
 
 

@@ -354,6 +354,11 @@ void patch_table() {
     const double nx = (t1y * t2z - t1z * t2y) * sign;
     const double ny = (t1z * t2x - t1x * t2z) * sign;
     const double nz = (t1x * t2y - t1y * t2x) * sign;
+    // Corners that coincide or lie on a line, or that overflow, give no
+    // plane: such a patch is no surface.
+    if (!all_finite({patch_x(s), patch_y(s), patch_z(s), patch_area(s), nx, ny, nz, t1x, t1y,
+                     t1z, t2x, t2y, t2z}))
+      patch_error();
     wlist(listing_unit, "(1X,I4,3F10.5,1X,3F8.4,F10.5,1X,3F8.4,1X,3F8.4)",
           {k, patch_x(s), patch_y(s), patch_z(s), nx, ny, nz, patch_area(s), t1x, t1y, t1z, t2x,
            t2y, t2z});

@@ -59,6 +59,8 @@ void finite_ground() {
   const double wl = data.wavelength;
   if (save.ground_sigma < 0.0) save.ground_sigma = -save.ground_sigma / (sigma_factor * wl);
   const cplx eps = ground_permittivity(save.ground_eps, save.ground_sigma, wl);
+  // A conductivity too large for the wavelength gives no permittivity.
+  if (!is_finite(eps)) not_finite_stop("COMPLEX DIELECTRIC CONSTANT IS");
   gnd.ground_ratio = 1.0 / std::sqrt(eps);
   gwav.gw_ratio = gnd.ground_ratio;
   gwav.gw_ratio_sq = gwav.gw_ratio * gwav.gw_ratio;

@@ -237,6 +237,12 @@ void card_ld() {
   run.ld_capacitance[n] = run.f3;
 }
 
+// Writes a ground-card error and stops.
+[[noreturn]] void ground_card_error(const char* what) {
+  wlist(listing_unit, "(/,10X,'GROUND DATA CARD ERROR, ',A)", {what});
+  error_stop();
+}
+
 void card_gn() {
   if (matpar.ngf_case != 0) not_allowed_with_ngf();
   run.prev_kind = kind_gn;
@@ -259,6 +265,10 @@ void card_gn() {
             "OPTION')");
       error_stop();
     }
+    // A screen of a negative number of wires, or of wires without
+    // thickness, is no structure: its impedance would not be finite.
+    if (run.i2 < 0) ground_card_error("NEGATIVE NUMBER OF RADIAL WIRES");
+    if (!(run.f4 > 0.0)) ground_card_error("RADIAL WIRE RADIUS NOT POSITIVE");
     save.screen_length_m = run.f3;
     save.screen_wire_radius_m = run.f4;
   } else {

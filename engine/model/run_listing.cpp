@@ -182,6 +182,7 @@ void current_table(int e) {
   int count = 0;
   for (int i = 1; i <= data.seg_count; ++i) {
     const cplx current = data.wavelength * crnt.solution_vector[i];
+    if (!is_finite(current)) not_finite_stop("CURRENTS ARE");
     const double magnitude = safe_abs(current);
     const double phase = cang(current);
     const double resistance = zload.load_impedance[i].real();
@@ -219,6 +220,7 @@ void charge_table() {
     if (!in_selection(sel, i, count)) continue;
     const cplx q = cplx(0.0, 1.0) * cplx(crnt.amp_sin_re[i], crnt.amp_sin_im[i]) *
                    charge_factor / save.frequency_mhz;
+    if (!is_finite(q)) not_finite_stop("CHARGE DENSITIES ARE");
     segment_row(i, q);
   }
 }
@@ -240,6 +242,7 @@ void patch_current_table() {
     const cplx ez = crnt.solution_vector[n + 3 * k];
     const cplx j1 = patch_t1_x(s) * ex + patch_t1_y(s) * ey + patch_t1_z(s) * ez;
     const cplx j2 = patch_t2_x(s) * ex + patch_t2_y(s) * ey + patch_t2_z(s) * ez;
+    if (!is_finite(j1) || !is_finite(j2)) not_finite_stop("CURRENTS ARE");
     wlist(listing_unit, "(1X,I4,/,1X,3F7.3,2(1P,E11.4,0P,F8.2),1P,6E10.2)",
           {k, patch_x(s), patch_y(s), patch_z(s), safe_abs(j1), cang(j1), safe_abs(j2),
            cang(j2), ex.real(), ex.imag(), ey.real(), ey.imag(), ez.real(), ez.imag()});
@@ -261,6 +264,11 @@ void patch_current_table() {
 void power_budget() {
   const double radiated = netcx.input_power - netcx.network_loss - fpat.structure_loss;
   const double efficiency = 100.0 * radiated / netcx.input_power;
+  // Without input power (no source) the efficiency is an undefined ratio and
+  // is printed as the division gives it; every power must be a number.
+  if (!all_finite({netcx.input_power, radiated, fpat.structure_loss, netcx.network_loss}) ||
+      (netcx.input_power != 0.0 && !std::isfinite(efficiency)))
+    not_finite_stop("POWER BUDGET IS");
   wlist(listing_unit,
         "(/,/,/,40X,'- - - POWER BUDGET - - -',/,/,43X,'INPUT POWER   =',1P,E11.4,' WATTS',/,"
         "43X,'RADIATED POWER=',E11.4,' WATTS',/,43X,'STRUCTURE LOSS=',E11.4,' WATTS',/,43X,"
@@ -303,6 +311,7 @@ void receiving_pattern_table() {
       const long long w = (ip - 1) * run.theta_count + it;
       if (w > n) return;
       const double v = receiving_store.word[w] / factor;
+      if (!std::isfinite(v)) not_finite_stop("NORMALIZED RECEIVING PATTERN IS");
       wlist(listing_unit, "(20X,2(F7.2,3X),1X,F7.2,4X,1P,E11.4)", {theta, phi, db20(v), v});
       theta += run.theta_step;
     }
@@ -336,6 +345,8 @@ void impedance_table() {
     const double x = run.impedance_store[4 * (k - 1) + 2];
     const double m = run.impedance_store[4 * (k - 1) + 3];
     const double p = run.impedance_store[4 * (k - 1) + 4];
+    if (!all_finite({r, x, m, p, r / norm, x / norm, m / norm}))
+      not_finite_stop("INPUT IMPEDANCE IS", frequency_of_step(k));
     wlist(listing_unit,
           "(3X,F9.3,2X,1P,2(2X,E12.5),3X,E12.5,2X,0P,F7.2,2X,1P,2(2X,E12.5),3X,E12.5,2X,0P,"
           "F7.2)",

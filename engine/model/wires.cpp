@@ -20,6 +20,13 @@ constexpr double helix_two_pi = 6.2831852;        // two pi of the helix phase
 constexpr double helix_pi = 3.1415926;            // pi of the helix summary
 constexpr double helix_inv_pi = 0.31830989161357204;  // 1 / 3.1415926
 
+// Stops on a GH card whose spacing, length and radii make no helix: its
+// summary (cone or pitch angle) would not be a number.
+[[noreturn]] void not_a_helix() {
+  wlist(3, "(' ERROR -- HELIX CARD DOES NOT DESCRIBE A HELIX')");
+  error_stop();
+}
+
 // Adds ns segments to the count, drops any recorded symmetry and returns the
 // first new slot; stops when the new segments would not fit.
 int begin_wire(int ns) {
@@ -147,6 +154,7 @@ void helix(double s, double h, double a1, double& b1, double a2, double& b2, dou
   }
   if (a1 != a2) {
     const double cone = std::atan(a2 / (height * a1 / (a2 - a1) + height));
+    if (!std::isfinite(cone)) not_a_helix();
     wlist(3, "(5X,'THE CONE ANGLE OF THE SPIRAL IS',F10.4)", {cone});
     return;
   }
@@ -160,6 +168,7 @@ void helix(double s, double h, double a1, double& b1, double a2, double& b2, dou
     circumference = helix_pi * (3.0 * (a + b) - std::sqrt((3.0 * a + b) * (a + 3.0 * b)));
   }
   const double pitch = std::atan(s / circumference);
+  if (!std::isfinite(pitch) || !std::isfinite(circumference / std::cos(pitch))) not_a_helix();
   wlist(3, "(5X,'THE PITCH ANGLE IS',F10.4,/,5X,'THE LENGTH OF WIRE/TURN IS',F10.4)",
         {pitch * 180.0 * helix_inv_pi, circumference / std::cos(pitch)});
 }

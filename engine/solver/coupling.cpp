@@ -49,7 +49,12 @@ void isolation_table(int n) {
                               yparm.coupling_mutual_y[mutual_index(j, i, n)]);
       double r, c;
       cplx zl, zin;
-      if (!max_coupling(yparm.coupling_self_y[i], yparm.coupling_self_y[j], y12, r, c, zl, zin)) {
+      const bool in_range =
+          max_coupling(yparm.coupling_self_y[i], yparm.coupling_self_y[j], y12, r, c, zl, zin);
+      if (!std::isfinite(r) || (in_range && !(std::isfinite(db10(c)) && is_finite(zl) &&
+                                              is_finite(zin))))
+        not_finite_stop("COUPLING IS");
+      if (!in_range) {
         wlist(listing_unit,
               "(2(1X,I4,1X,I4,1X,I5,2X),'**ERROR** COUPLING IS NOT BETWEEN 0 AND 1. (=',1P,"
               "E12.5,')')",

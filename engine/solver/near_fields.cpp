@@ -216,10 +216,19 @@ void compute_batch(std::vector<NearPoint>& points, bool magnetic) {
   kernel_state_load(start);
 }
 
-// The rows (each after its kernels' warnings) and plot records of a batch.
+// Whether the place and the field of a point are numbers.
+bool point_finite(const NearPoint& p) {
+  return all_finite({p.x, p.y, p.z, p.mag[0], p.mag[1], p.mag[2]}) && is_finite(p.f[0]) &&
+         is_finite(p.f[1]) && is_finite(p.f[2]);
+}
+
+// The rows (each after its kernels' warnings) and plot records of a batch;
+// the run stops at the first point whose field is not a number.
 void write_batch(const std::vector<NearPoint>& points) {
   for (const NearPoint& p : points) {
     for (const std::string& line : p.warnings) unit_write(listing_unit, line);
+    if (!point_finite(p))
+      not_finite_stop(fpat.near_magnetic == 1 ? "NEAR MAGNETIC FIELD IS" : "NEAR ELECTRIC FIELD IS");
     unit_write(listing_unit, p.row);
     if (plot.plot_kind != near_field_plot) continue;
     const double abscissa = plot.plot_column == 2 ? p.y : plot.plot_column == 3 ? p.z : p.x;

@@ -44,12 +44,27 @@ std::vector<cplx> work;  // work vector of the unit solves
 
 cplx& Y(int i, int j) { return net.y[(i - 1) + (j - 1) * net_dim]; }
 
+// The network system cannot hold the ports: nothing was solved, so the run
+// ends with status 1.
 [[noreturn]] void dimension_stop() {
   wlist(listing_unit, "(1X,'ERROR - - NETWORK ARRAY DIMENSIONS TOO SMALL')");
-  plain_stop();
+  error_stop();
 }
 
 int total_equations() { return netcx.equation_count + netcx.ngf_new_equation_count; }
+
+// Stops the run unless the solution just expanded by cabc is finite: the
+// segment currents and patch current components in e, and the current
+// amplitudes of every segment, from which the tables and fields are formed.
+void check_solution(const cplx* e) {
+  const int n = data.seg_count + 3 * data.patch_count;
+  for (int k = 0; k < n; ++k)
+    if (!is_finite(e[k])) not_finite_stop("CURRENTS ARE");
+  for (int i = 1; i <= data.seg_count; ++i)
+    if (!all_finite({crnt.amp_const_re[i], crnt.amp_const_im[i], crnt.amp_sin_re[i],
+                     crnt.amp_sin_im[i], crnt.amp_cos_re[i], crnt.amp_cos_im[i]}))
+      not_finite_stop("CURRENTS ARE");
+}
 
 // One solve of the structure for vector b through the solution routine.
 void structure_solve(cplx* a, cplx* bp, cplx* cp, cplx* dp, int* pivots, cplx* b) {
@@ -131,6 +146,8 @@ void asymmetry_check(cplx* a, cplx* bp, cplx* cp, cplx* dp, int* pivots) {
     }
   }
   const double rms = std::sqrt(2.0 * sum / (n * (n - 1.0)));
+  if (!std::isfinite(largest) || !std::isfinite(rms))
+    not_finite_stop("DRIVING POINT ADMITTANCE ASYMMETRY IS");
   wlist(listing_unit,
         "(/,/,/,3X,'MAXIMUM RELATIVE ASYMMETRY OF THE DRIVING POINT',' ADMITTANCE MATRIX IS',"
         "1P,E10.3,' FOR SEGMENTS',I5,' AND',I5,/,3X,'RMS RELATIVE ASYMMETRY IS',E10.3)",
@@ -219,10 +236,14 @@ double port_row(const char* layout, int s, cplx v, cplx i, bool print) {
   const cplx z = v / i;
   netcx.input_impedance = z;
   const double p = 0.5 * (v * std::conj(i)).real();
-  if (print)
-    wlist(listing_unit, layout,
-          {data.tag_number[s], s, v.real(), v.imag(), i.real(), i.imag(), z.real(), z.imag(),
-           y.real(), y.imag(), p});
+  if (!print) return p;
+  // A port without current has no impedance, a port without voltage no
+  // admittance: such a row is no result.
+  if (!is_finite(v) || !is_finite(i) || !is_finite(y) || !is_finite(z) || !std::isfinite(p))
+    not_finite_stop("INPUT IMPEDANCE IS");
+  wlist(listing_unit, layout,
+        {data.tag_number[s], s, v.real(), v.imag(), i.real(), i.imag(), z.real(), z.imag(),
+         y.real(), y.imag(), p});
   return p;
 }
 
@@ -253,6 +274,7 @@ void netwk(cplx* a, cplx* bp, cplx* cp, cplx* dp, int* pivots, cplx* e) {
     for (int i = 1; i <= nteq; ++i) e[net.undriven_seg[i - 1] - 1] -= net.v[i - 1];
     structure_solve(a, bp, cp, dp, pivots, e);
     cabc(e);
+    check_solution(e);
     const bool print = netcx.port_table_off != 1;
     if (print) {
       wlist(listing_unit,
@@ -272,6 +294,7 @@ void netwk(cplx* a, cplx* bp, cplx* cp, cplx* dp, int* pivots, cplx* e) {
   } else {
     structure_solve(a, bp, cp, dp, pivots, e);
     cabc(e);
+    check_solution(e);
   }
   if (vsorc.applied_src_count + vsorc.slope_src_count <= 0) return;
   wlist(listing_unit, "(/,/,/,42X,'- - - ANTENNA INPUT PARAMETERS - - -')");

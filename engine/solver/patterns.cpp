@@ -366,8 +366,11 @@ void store_gain(int& count, double& largest, double theta, double phi, double gm
 // The normalised gain table of the t stored entries (at most 4L).
 void normalized_table(int t, double largest) {
   const double nf = std::fabs(fpat.gain_norm) > small_field ? fpat.gain_norm : largest;
-  // Normalisation digits above 5 store the major-axis gain.
-  const int kind = fpat.normalize_mode >= 6 ? 1 : fpat.normalize_mode;
+  // Normalisation digits above 5 store the major-axis gain and head the
+  // table as such; so does a negative digit (of a negative option field),
+  // which stores nothing, instead of a text before the table's first.
+  const int mode = fpat.normalize_mode;
+  const int kind = mode >= 1 && mode <= 5 ? mode : 1;
   wlist(listing_unit,
         "(/,/,37X,'- - - - NORMALIZED GAIN - - - -',/,/,37X,2A6,'GAIN',/,38X,"
         "'NORMALIZATION FACTOR =',F9.2,' DB',/,/,3(4X,'- - ANGLES - -',6X,'GAIN',7X),/,"
@@ -471,17 +474,24 @@ void rdpat() {
         cplx eth, eph, erd;
         gfld(fpat.pattern_range / wl, phi * deg_to_rad, theta / wl, eth, eph, erd,
              gnd.ground_ratio, gnd.ground_terms);
+        const double emag[3] = {std::abs(eth), std::abs(eph), safe_abs(erd)};
+        if (!all_finite({phi, theta, emag[0], emag[1], emag[2]}) || !is_finite(eth) ||
+            !is_finite(eph) || !is_finite(erd))
+          not_finite_stop("RADIATED FIELD NEAR GROUND IS");
         wlist(listing_unit,
               "(3X,F9.2,2X,F7.2,2X,F9.2,1X,3(3X,1P,E11.4,2X,0P,F7.2))",
-              {fpat.pattern_range, phi, theta, std::abs(eth), cang(eth), std::abs(eph),
-               cang(eph), safe_abs(erd), cang(erd)});
+              {fpat.pattern_range, phi, theta, emag[0], cang(eth), emag[1], cang(eph), emag[2],
+               cang(erd)});
         if (fpat.normalize_mode >= 1) {
           // The normalised table of the fields near the ground: their
           // strengths in dB, the total with the radial field.
           const polarization p = polarization_of(eth, eph);
           const double er = std::norm(erd);
-          store_gain(count, largest, theta, phi, db10(p.major), db10(p.minor), db10(p.t),
-                     db10(p.f), db10(p.t + p.f + er));
+          const double g[5] = {db10(p.major), db10(p.minor), db10(p.t), db10(p.f),
+                               db10(p.t + p.f + er)};
+          if (!all_finite({g[0], g[1], g[2], g[3], g[4]}))
+            not_finite_stop("RADIATED FIELD NEAR GROUND IS");
+          store_gain(count, largest, theta, phi, g[0], g[1], g[2], g[3], g[4]);
         }
         continue;
       }
@@ -498,6 +508,10 @@ void rdpat() {
       const double gvert = db10(gain_factor * t);
       const double ghor = db10(gain_factor * f);
       const double gtotal = db10(gain_factor * (t + f));
+      // Checked before anything is kept: the average and the normalised
+      // table take them without rows.
+      if (!all_finite({theta, phi, gmajor, gminor, gvert, ghor, gtotal, tmag, fmag, axial, tilt}))
+        not_finite_stop("RADIATION PATTERN IS");
       if (fpat.normalize_mode >= 1)
         store_gain(count, largest, theta, phi, gmajor, gminor, gvert, ghor, gtotal);
       if (fpat.average_mode != 0) {
@@ -517,6 +531,7 @@ void rdpat() {
         tphase += range_phase;
         fphase += range_phase;
       }
+      if (!all_finite({tm, fm})) not_finite_stop("RADIATION PATTERN IS");
       wlist(listing_unit,
             "(1X,F7.2,F9.2,3X,3F8.2,F11.5,F9.2,2X,A6,2(1P,E15.5,0P,F9.2))",
             {theta, phi, g1, g2, gtotal, axial, tilt, sense, tm, tphase, fm, fphase});
@@ -537,6 +552,8 @@ void rdpat() {
     const double th1 = fpat.theta_start * deg_to_rad;
     const double th2 = (fpat.theta_start + (fpat.theta_count - 1) * fpat.theta_step) * deg_to_rad;
     const double solid = std::fabs(dph * (fpat.phi_count - 1) * (std::cos(th1) - std::cos(th2)));
+    // Over no solid angle (a step of zero) there is no average.
+    if (!all_finite({average_sum / solid, solid})) not_finite_stop("AVERAGE POWER GAIN IS");
     wlist(listing_unit,
           "(/,/,3X,'AVERAGE POWER GAIN=',1P,E12.5,7X,'SOLID ANGLE USED IN AVERAGING=(',0P,"
           "F7.4,')*PI STERADIANS.',/,/)",

@@ -104,6 +104,15 @@ const std::string frequency_error = "DATA CARD ERROR - FREQUENCY OUT OF RANGE AT
 const std::string slot_error = "NUMBER OF WIRE SEGMENTS AND SURFACE PATCHES EXCEEDS DIMENSION LIMIT";
 const std::string run_end = " RUN TIME =";
 
+// Sixteen networks on a wire of 40 segments: 32 ports, two more than the
+// network system holds.
+std::string networks_of_32_ports() {
+  std::string cards = "GW 1,40,0.,0.,-1.,0.,0.,1.,.001/GE 0/EX 0,1,40,0,1./";
+  for (int k = 1; k <= 16; ++k)
+    cards += "NT 1," + std::to_string(2 * k - 1) + ",1," + std::to_string(2 * k) + ",0.,.01/";
+  return cards + "XQ/EN";
+}
+
 }  // namespace
 
 // Decks that once never ended, ran on with numbers that are not numbers, or
@@ -167,6 +176,19 @@ TEST(RunEndings, EveryDeckEndsWithItsStatusAndMessage) {
        "GW 1,9,0.,0.,-.25,0.,0.,.25,.001/GE 0/EX 5,1,8,0,1./NX/CM 2/CE/"
        "GW 1,3,0.,0.,-.25,0.,0.,.25,.001/GE 0/XQ/EN",
        1, "DATA ERROR - VOLTAGE SOURCE ON SEGMENT          8"},
+      {"patch whose corners coincide", "SP 0,2,0.,0.,0.,1.,0.,0./SC 0,0,1.,0.,0./GE 0/EN", 1,
+       " PATCH DATA ERROR\r\n"},
+      {"patch corner at the largest number",
+       "SP 0,2,0.,1.7E308,0.,.2,.3,0./SC 0,0,.1,.5,0./GE 0/EN", 1, " PATCH DATA ERROR\r\n"},
+      {"spiral to no radius over no length", "GH 1,0,1.,0.,.5,.5,0.,0.,.001/GE 0/EN", 1,
+       " ERROR -- HELIX CARD DOES NOT DESCRIBE A HELIX\r\n"},
+      {"helix of no radius and no spacing", "GH 1,0,0.,1.,0.,0.,0.,0.,.001/GE 0/EN", 1,
+       " ERROR -- HELIX CARD DOES NOT DESCRIBE A HELIX\r\n"},
+      {"negative RP option field: a normalised table of no gains",
+       dipole + "EX 0,1,3,0,1./RP 0,1,1,-2147483648,90.,0.,0.,0.,1000./EN", 0,
+       "- - - - NORMALIZED GAIN - - - -\r\n\r\n                                      MAJOR AXIS GAIN"},
+      {"more network ports than the network system holds", networks_of_32_ports(), 1,
+       " ERROR - - NETWORK ARRAY DIMENSIONS TOO SMALL\r\n"},
       {"source replaced after NX",
        "GW 1,9,0.,0.,-.25,0.,0.,.25,.001/GE 0/EX 0,1,8,0,1./XQ/NX/CM 2/CE/"
        "GW 1,3,0.,0.,-.25,0.,0.,.25,.001/GE 0/EX 0,1,2,0,1./XQ/EN",
@@ -182,6 +204,87 @@ TEST(RunEndings, EveryDeckEndsWithItsStatusAndMessage) {
     EXPECT_EQ(r.listing.find("NaN"), std::string::npos);
     EXPECT_EQ(r.listing.find("Inf"), std::string::npos);
   }
+}
+
+// Results that come out not finite end the run with status 1 before a row
+// shows them: the listing and the console say what is not finite at which
+// frequency; values that cannot describe a radial screen are ground-card
+// errors (listing only). No listing holds a NaN or an Inf.
+TEST(RunEndings, ResultsThatAreNotNumbersStopTheRun) {
+  const std::string dipole11 = "GW 1 11 0 0 -.25 0 0 .25 .001/GE 0/FR 0 1 0 0 299.8 0/";
+  const std::string monopole = "GW 1 10 0 0 0 0 0 .25 .001/GE 1/FR 0 1 0 0 299.8 0/";
+  const std::string at_299 = " NOT FINITE AT FREQUENCY = 2.99800E+02 MHZ";
+  const struct {
+    const char* what;
+    std::string cards;
+    std::string line;  // the message line, without its line end
+    bool on_console;   // the same text on the console, after a blank line in the listing
+  } cases[] = {
+      {"frequency of 1E-12 MHz: the source current is zero",
+       "GW 1 11 0 0 -.25 0 0 .25 .001/GE 0/FR 0 1 0 0 1E-12 0/EX 0 1 6 0 1 0/XQ/EN",
+       " ERROR - INPUT IMPEDANCE IS NOT FINITE AT FREQUENCY = 1.00000E-12 MHZ", true},
+      {"conductivity too large for the wavelength",
+       monopole + "GN 0 0 0 0 10 1.7E308/EX 0 1 1 0 1 0/XQ/EN",
+       " ERROR - COMPLEX DIELECTRIC CONSTANT IS" + at_299, true},
+      {"negative radial count", monopole + "GN 0 -3 0 0 10 .01 5 .001/EX 0 1 1 0 1 0/XQ/EN",
+       "          GROUND DATA CARD ERROR, NEGATIVE NUMBER OF RADIAL WIRES", false},
+      {"negative radial wire radius", monopole + "GN 0 4 0 0 10 .01 5 -1/EX 0 1 1 0 1 0/XQ/EN",
+       "          GROUND DATA CARD ERROR, RADIAL WIRE RADIUS NOT POSITIVE", false},
+      {"radial wires without thickness over a perfect ground",
+       monopole + "GN 1 4 0 0 0 0 5 0/EX 0 1 1 0 1 0/XQ/EN",
+       "          GROUND DATA CARD ERROR, RADIAL WIRE RADIUS NOT POSITIVE", false},
+      {"series inductance of 1E300 H", dipole11 + "LD 0 1 3 3 0 1E300 0/EX 0 1 6 0 1 0/XQ/EN",
+       " ERROR - CURRENTS ARE" + at_299, true},
+      {"fixed reactance of 1.7E308 ohms",
+       dipole11 + "LD 4 1 3 3 50 1.7E308 0/EX 0 1 6 0 1 0/XQ/EN", " ERROR - CURRENTS ARE" + at_299,
+       true},
+      {"near-field point at 1E300 m", dipole11 + "EX 0 1 6 0 1 0/NE 0 1 1 1 1E300 0 0 0 0 0/EN",
+       " ERROR - NEAR ELECTRIC FIELD IS" + at_299, true},
+      {"near magnetic field at 1E300 m", dipole11 + "EX 0 1 6 0 1 0/NH 0 1 1 1 1E300 0 0 0 0 0/EN",
+       " ERROR - NEAR MAGNETIC FIELD IS" + at_299, true},
+      {"pattern angle stepped past the largest number",
+       dipole11 + "EX 0 1 6 0 1 0/RP 0 2 1 0 1E308 0 1.7E308 0/EN",
+       " ERROR - RADIATION PATTERN IS" + at_299, true},
+      {"impedance table of a plane wave, which has no source",
+       dipole + "FR 0,2,0,0,299.8,1./EX 0,1,3,1,1./EX 1,1,1,0,90.,0.,0./XQ/EN",
+       " ERROR - INPUT IMPEDANCE IS" + at_299, true},
+      {"receiving pattern normalised by no current: the wave is polarised across the wire",
+       dipole + "EX 1,2,1,0,0.,0.,0.,0.,0.,0./PT 2,1,3,3/XQ/EN",
+       " ERROR - NORMALIZED RECEIVING PATTERN IS" + at_299, true},
+      {"average over no solid angle", dipole11 + "EX 0 1 6 0 1 0/RP 0 3 3 1001 0 0 10 0/EN",
+       " ERROR - AVERAGE POWER GAIN IS" + at_299, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const engine_run r = run_deck_limited(deck_text(c.cards));
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1) << r.console;
+    const std::string listed = (c.on_console ? "\r\n\r\n" : "\r\n") + c.line + "\r\n";
+    EXPECT_NE(r.listing.find(listed), std::string::npos) << r.listing.substr(
+        r.listing.size() > 2000 ? r.listing.size() - 2000 : 0);
+    EXPECT_EQ(r.console == c.line + "\n", c.on_console) << r.console;
+    EXPECT_EQ(r.listing.find("NaN"), std::string::npos);
+    EXPECT_EQ(r.listing.find("Inf"), std::string::npos);
+    EXPECT_EQ(r.listing.find(run_end), std::string::npos);
+  }
+}
+
+// Without a source the structure takes no input power: its efficiency is the
+// undefined ratio the division gives, printed as NaN in a run that goes on;
+// gains against no input power are no result and stop the run.
+TEST(RunEndings, NoSourceGivesAnEfficiencyButNoGains) {
+  const engine_run budget = run_deck_limited(deck_text(dipole + "XQ/EN"));
+  EXPECT_EQ(budget.status, 0) << budget.console;
+  EXPECT_NE(budget.listing.find("INPUT POWER   = 0.0000E+00 WATTS\r\n"), std::string::npos);
+  EXPECT_NE(budget.listing.find("EFFICIENCY    =    NaN PERCENT\r\n"), std::string::npos);
+  EXPECT_EQ(budget.listing.find("NaN"), budget.listing.rfind("NaN"));
+  EXPECT_NE(budget.listing.find(run_end), std::string::npos);
+  const engine_run pattern = run_deck_limited(deck_text(dipole + "RP 0 3 1 0 0 0 30 0/EN"));
+  EXPECT_EQ(pattern.status, 1);
+  EXPECT_NE(pattern.listing.find(" ERROR - RADIATION PATTERN IS NOT FINITE AT FREQUENCY = "
+                                 "2.99800E+02 MHZ\r\n"),
+            std::string::npos);
+  EXPECT_EQ(pattern.listing.find("DEGREES  DEGREES\r\n    0.00"), std::string::npos);
 }
 
 // A listing that cannot be written in full ends the run with status 1 and

@@ -253,24 +253,25 @@ TEST(RestartState, CardsStoreTheirData) {
   EXPECT_EQ(netcx.net_seg2[2], 3);
   run_deck_text(dir, deck_of(cards({"NT 1,1,1,2", "EX 0,1,1", "TL 1,-1", "EN"})));
   EXPECT_EQ(netcx.network_count, 0);
-  // RP option digits and averaging rules.
-  run_deck_text(dir, deck_of(cards({"RP 0,10,4,1111,0.,0.,10.,90.,100.,3.", "EN"})));
+  // RP option digits and averaging rules (the patterns with a source:
+  // without one their gains are not numbers and the run stops).
+  run_deck_text(dir, deck_of(cards({ex, "RP 0,10,4,1111,0.,0.,10.,90.,100.,3.", "EN"})));
   EXPECT_EQ(fpat.average_mode, 1);
   EXPECT_EQ(fpat.gain_directive, 1);
   EXPECT_EQ(fpat.normalize_mode, 1);
   EXPECT_EQ(fpat.axis_mode, 1);
   EXPECT_EQ(fpat.gain_norm, 3.0);
   EXPECT_EQ(gnd.far_field_mode, -1);  // cleared after the pattern
-  run_deck_text(dir, deck_of(cards({"RP 0,10,1,1001", "EN"})));
+  run_deck_text(dir, deck_of(cards({ex, "RP 0,10,1,1001", "EN"})));
   EXPECT_EQ(fpat.average_mode, 0);
   EXPECT_EQ(fpat.phi_count, 1);
   EXPECT_EQ(fpat.gain_directive, 0);
   // XQ defaults: 3 asks for phi 0 and 90.
-  run_deck_text(dir, deck_of(cards({"XQ 3", "EN"})));
+  run_deck_text(dir, deck_of(cards({ex, "XQ 3", "EN"})));
   EXPECT_EQ(fpat.theta_count, 91);
   EXPECT_EQ(fpat.phi_count, 2);
   EXPECT_EQ(fpat.phi_step, 90.0);
-  run_deck_text(dir, deck_of(cards({"XQ 2", "EN"})));
+  run_deck_text(dir, deck_of(cards({ex, "XQ 2", "EN"})));
   EXPECT_EQ(fpat.phi_start, 90.0);
   // EX: a tiny voltage becomes 1 V; the impedance mode takes the units digit.
   run_deck_text(dir, deck_of(cards({"EX 0,1,1,-13,0.,1E-21,5.", "EX 5,1,2,10,2.", "EN"})));
