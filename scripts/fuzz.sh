@@ -9,10 +9,13 @@
 # A crash, a hang, a sanitizer report or a deck run that ends with status 0
 # over a value in its listing that is not a number fails the script; the
 # inputs that caused them are left in fuzz-out/. JOBS sets the build's
-# parallel jobs.
+# parallel jobs. FUZZ_SEED (default 1) seeds both stages, so that every run
+# tries the same inputs in the same order and a test run passes or fails
+# alike on every machine; another value explores other inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
+seed=${FUZZ_SEED:-1}
 jobs=${JOBS:-$(nproc)}
 out=fuzz-out
 seeds=(tests/fuzz/decks examples tests/data/engine)
@@ -31,7 +34,7 @@ if command -v clang++ >/dev/null &&
   # libFuzzer reports every new input it finds; its log stays in fuzz-out/
   # and only the end of it is shown, the whole of that end on a failure.
   log="$out/geometry_fuzz.log"
-  if ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/tests/geometry_fuzz -max_total_time="$seconds" \
+  if ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/tests/geometry_fuzz -max_total_time="$seconds" -seed="$seed" \
       -timeout=10 -max_len=4096 -print_final_stats=1 -artifact_prefix="$out/" \
       "$out/corpus" "${seeds[@]}" >"$log" 2>&1; then
     tail -n 12 "$log"
@@ -49,5 +52,5 @@ fi
 engine=build/engine/VRX60
 [ -x build-asan/engine/VRX60 ] && engine=build-asan/engine/VRX60
 ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=87 \
-  python3 scripts/fuzz_decks.py --engine "$engine" --seconds "$seconds" --timeout 10 \
+  python3 scripts/fuzz_decks.py --engine "$engine" --seconds "$seconds" --seed "$seed" --timeout 10 \
   --confirm-engine build/engine/VRX60 --confirm-timeout 60 --out "$out/decks" "${seeds[@]}"

@@ -222,23 +222,20 @@ int ProbebenchMain(int argc, char** argv) {
                 << "\"; the dialogs are asked on the terminal\n";
     SetDialogLayer(ConsoleDialogLayer(std::cin, std::cout, record));
   }
-  try {
-    const int status = WorkbenchMain();
+  // The end of the run: the worker directories removed, the status lines
+  // out, the reason of an early end on standard error.
+  const auto ended = [](int status, const std::string& why) {
     RemoveWorkerDirectories();
     std::cout.flush();
+    if (!why.empty()) std::cerr << "probebench: " << why << '\n';
     EndInterruptWatch();
     return status;
+  };
+  try {
+    return ended(WorkbenchMain(), "");
   } catch (const DialogScriptError& e) {
-    RemoveWorkerDirectories();
-    std::cout.flush();
-    std::cerr << "probebench: " << e.message << '\n';
-    EndInterruptWatch();
-    return 2;
+    return ended(2, e.message);
   } catch (const WindowedDialogError& e) {
-    RemoveWorkerDirectories();
-    std::cout.flush();
-    std::cerr << "probebench: " << e.message << '\n';
-    EndInterruptWatch();
-    return 1;
+    return ended(1, e.message);
   }
 }
