@@ -61,6 +61,13 @@ int RunFailure(const std::string& why) {
   return 1;
 }
 
+// Why the run cannot go on after a step that evaluated and plotted: an
+// evaluation that cannot be trusted, else a plot file that was not written;
+// empty when it can.
+const std::string& StepFailure() {
+  return !EvaluationFailure.empty() ? EvaluationFailure : PlotFileFailure;
+}
+
 // The system's reason for the last failed file operation, in parentheses
 // (empty when it gave none).
 std::string ErrnoReason() {
@@ -229,8 +236,7 @@ static int WorkbenchSteps() {
     InfoBox("Begin computing plot of function " + FunctionName + "?  May take a while - be patient...");
   if (Nd == 1) PlotParrottF4(FunctionName, XiMin, XiMax, R);
   if (Nd == 2) PlotFunctionSurface(FunctionName, XiMin, XiMax, R);
-  if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
-  if (!PlotFileFailure.empty()) return RunFailure(PlotFileFailure);
+  if (!StepFailure().empty()) return RunFailure(StepFailure());
   if (!CreateProbeArrays(Np, Nd, Nt, R, A, M)) {
     ShowArrayFailure(Np, Nd, Nt);
     return 1;
@@ -298,10 +304,9 @@ static int WorkbenchSteps() {
       RunOptimizer(Nd, Np, Nt, G, DelT, Alpha, Beta, Frep, R, A, M, XiMin, XiMax, Ldiag, InitProbes,
                    InitAccel, FrepMode, FunctionName, LastStep, EarlyTerm, BestFitness, GammaIndex,
                    NGamma, Gamma, BestOverall, AdaptiveDS, NpNdMax, NpNdMin, RunNo, TotRuns);
-      // A run whose evaluations cannot be trusted has no row: the matrix ends.
-      if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
-      // Nor has a run whose initial-probe picture could not be written.
-      if (!PlotFileFailure.empty()) return RunFailure(PlotFileFailure);
+      // A run whose evaluations cannot be trusted, or whose initial-probe
+      // picture could not be written, has no row: the matrix ends.
+      if (!StepFailure().empty()) return RunFailure(StepFailure());
       if (BestFitness >= BestOverall) {
         BestRunNo = RunNo;
         BestOverall = BestFitness;
@@ -348,8 +353,7 @@ static int WorkbenchSteps() {
   RunOptimizer(Nd, Np, Nt, G, DelT, Alpha, Beta, Frep, R, A, M, XiMin, XiMax, Ldiag, InitProbes,
                InitAccel, FrepMode, FunctionName, LastStep, EarlyTerm, BestFitness, BestGammaIndex,
                NGamma, Gamma, BestOverall, AdaptiveDS, NpNdMax, NpNdMin, RunNo, TotRuns);
-  if (!EvaluationFailure.empty()) return RunFailure(EvaluationFailure);
-  if (!PlotFileFailure.empty()) return RunFailure(PlotFileFailure);
+  if (!StepFailure().empty()) return RunFailure(StepFailure());
   RestoreDecisionSpace(Nd, XiMin, XiMax, XiMinStart, XiMaxStart);
 
   if (!WriteReport(RunReport,
